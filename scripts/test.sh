@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native core under ASan/UBSan, the
+# Windows x86_64 build under wine64, the i686 release build (compiled and
+# linked only: 32-bit Wine cannot run here) and the fuzz targets for a bounded
+# time. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+FUZZ_SECONDS=${KESTRA_FUZZ_SECONDS:-60}
+
+bash scripts/setup.sh
+
+step() { printf '\n==== %s (%s)\n' "$1" "$(date +%T)"; }
+start=$(date +%s)
+
+step "native build + tests (ASan, UBSan)"
+cmake --preset native >/dev/null
+cmake --build --preset native
+ctest --preset native --timeout 600
+
+step "Windows x86_64 build + tests under wine64"
+. scripts/wine-env.sh
+kestra_prepare_prefix
+kestra_ensure_display
+# A persistent wineserver saves seconds per test program; its output must not
+# hold ctest's pipe open.
+"$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null &
+trap '"$KESTRA_WINESERVER" -k >/dev/null 2>&1 || true' EXIT
+cmake --preset mingw-x64 >/dev/null
+cmake --build --preset mingw-x64
+ctest --preset mingw-x64 --timeout 600
+
+step "Windows i686 release build (compile and link)"
+cmake --preset mingw-i686 >/dev/null
+cmake --build --preset mingw-i686
+
+if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
+  step "fuzz targets, ${FUZZ_SECONDS}s each"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus=$(mktemp -d)
+    seeds="$root/fuzz/corpus/${name#fuzz_}"
+    [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
+    echo "-- $name"
+    "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    rm -rf "$corpus"
+  done
+fi
+
+step "all tests passed in $(( $(date +%s) - start )) s"

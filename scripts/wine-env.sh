@@ -1,0 +1,52 @@
+# Sourced by the scripts that run Windows programs: the Wine environment and,
+# on first use, a prepared prefix (fonts, no window manager waits, no crash
+# dialog, CJK font links).
+export WINEPREFIX="${KESTRA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/kestra/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+KESTRA_WINE=/usr/lib/wine/wine64
+KESTRA_WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$KESTRA_WINESERVER" ] || KESTRA_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+kestra_prepare_prefix() {
+  local marker="$WINEPREFIX/.kestra-prepared-3"
+  [ -f "$marker" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  "$KESTRA_WINE" wineboot --init >/dev/null 2>&1 || true
+  "$KESTRA_WINESERVER" -w 2>/dev/null || true
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  local wqy=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+  [ -f "$wqy" ] && cp -n "$wqy" "$WINEPREFIX/drive_c/windows/Fonts/" || true
+  local reg="$WINEPREFIX/kestra-setup.reg"
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n"Decorated"="N"\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:00000060\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+    local face
+    for face in "Tahoma" "Tahoma Bold" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "SimSun" "黑体"; do
+      # REG_MULTI_SZ as hex(7): UTF-16LE "wqy-microhei.ttc,WenQuanYi Micro Hei" NUL NUL
+      printf '"%s"=hex(7):%s\r\n' "$face" \
+        "$(printf 'wqy-microhei.ttc,WenQuanYi Micro Hei' | iconv -f utf-8 -t utf-16le | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//;s/,$//'),00,00,00,00"
+    done
+    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n'
+    printf '"黑体"="WenQuanYi Micro Hei"\r\n"SimHei"="WenQuanYi Micro Hei"\r\n'
+  } | iconv -f utf-8 -t utf-16le | { printf '\xff\xfe'; cat; } > "$reg"
+  "$KESTRA_WINE" regedit /S "$reg" >/dev/null 2>&1 || "$KESTRA_WINE" regedit "$reg" >/dev/null 2>&1 || true
+  "$KESTRA_WINESERVER" -w 2>/dev/null || true
+  touch "$marker"
+}
+
+# A private X server when there is no display, so window tests run headless.
+kestra_ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n=${KESTRA_XVFB_DISPLAY:-97}
+  if ! [ -e "/tmp/.X11-unix/X$n" ]; then
+    Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  fi
+  export DISPLAY=":$n"
+}
