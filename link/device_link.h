@@ -1,0 +1,245 @@
+// The device link's state and its protocol core: the four rings, the flags and
+// counters shared with the window side, the names and identity the processor
+// reports, the firmware image and the whole-device backup. It frames and
+// queues every command (QueuePacket and the builders) and dispatches every
+// reply. The transports (USB read/write threads, TCP socket threads) only move
+// bytes between the rings and the device; the timers of the window side call
+// the builders. No hidden globals: the program owns one DeviceLink, tests make
+// their own.
+//
+// Threads. Commands may be queued from any thread (the send rings serialise
+// their producers). One thread per receive ring dispatches. Flags and counters
+// are atomics. The model is shared with the user-interface thread: the
+// dispatcher stores device information and block chunks into it only while it
+// holds ModelMutex(), and the synchronisation pass (pack, compare, window
+// writes) must hold the same mutex while it reads or writes the block copies.
+// The mutex is recursive, so a holder may call the builders. Events are never
+// raised while the link holds it.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/identify.h"
+#include "link/link_events.h"
+#include "link/packet_ring.h"
+#include "model/model.h"
+
+namespace kestra {
+
+enum class LinkKind : uint8_t { Hid, Tcp };
+
+using HidRing = PacketRing<HID_REPORT_SIZE>;
+using SerialTxRing = PacketRing<SERIAL_FRAME_MAX>;
+// The serial receive ring keeps payloads only: the parser checked length and sum.
+using SerialRxRing = PacketRing<SERIAL_DEVICE_MAX_PAYLOAD>;
+
+constexpr int PRESET_SLOTS = 7;
+constexpr size_t NAME_BYTES = 20;
+constexpr size_t WINDOW_MAX = 58;  // data bytes of one window-write command
+
+using NameBytes = std::array<uint8_t, NAME_BYTES>;
+
+enum class FirmwareImport { Ok, TooShort, ChecksumMismatch };
+
+// Reply codes of the processor.
+enum ReplyCode : uint8_t {
+    REPLY_DEVICE_INFO = 1,
+    REPLY_EQUSER_CHUNK = 4,
+    REPLY_PRESET_SAVED = 10,
+    REPLY_PRESET_NAME = 13,
+    REPLY_EQUSER2_CHUNK = 14,
+    REPLY_CHANNEL_NAME = 15,
+    REPLY_PRESETS_DELETED = 16,
+    REPLY_BACKUP_BLOCK = 17,
+    REPLY_RESTORE_ACK = 18,
+    REPLY_EQUSER3 = 19,
+    REPLY_BOOT_MODE = 254,
+    REPLY_FIRMWARE_REQUEST = 255,
+};
+
+// Payload lengths the dispatcher accepts per reply code (code byte included);
+// anything shorter or longer is dropped before a byte is copied. Chunks of
+// EqUser and EqUser2 must also hold at least their chunk's bytes.
+struct ReplyLength { uint8_t code; uint8_t min; uint8_t max; };
+inline constexpr ReplyLength REPLY_LENGTHS[] = {
+    {REPLY_DEVICE_INFO, 20, 62},   {REPLY_EQUSER_CHUNK, 2, 34},  {REPLY_PRESET_SAVED, 1, 62},
+    {REPLY_PRESET_NAME, 22, 22},   {REPLY_EQUSER2_CHUNK, 2, 58}, {REPLY_CHANNEL_NAME, 22, 22},
+    {REPLY_PRESETS_DELETED, 1, 62}, {REPLY_BACKUP_BLOCK, 35, 35}, {REPLY_RESTORE_ACK, 3, 3},
+    {REPLY_EQUSER3, 38, 38},       {REPLY_BOOT_MODE, 1, 62},     {REPLY_FIRMWARE_REQUEST, 3, 3},
+};
+
+class DeviceLink {
+public:
+    explicit DeviceLink(Model& model, LinkEvents* events = nullptr) : m_model(model), m_events(events) {}
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    void SetEvents(LinkEvents* events) { m_events = events; }
+    Model& model() { return m_model; }
+    std::recursive_mutex& ModelMutex() { return m_modelMutex; }
+
+    // ---- Rings: transports move their bytes -----------------------------
+    HidRing hidTx;         // QueueHidReport -> USB write pump
+    HidRing hidRx;         // USB read thread -> dispatcher
+    SerialTxRing serialTx; // QueuePacket -> TCP send thread (whole frames)
+    SerialRxRing serialRx; // TCP receive thread (via ReceiveTcpBytes) -> dispatcher
+
+    // ---- Flags and counters ---------------------------------------------
+    std::atomic<int> hidConnected{0};
+    std::atomic<uint8_t> deviceInfoReceived{0};
+    std::atomic<uint8_t> presetNamesReceived{0};
+    std::atomic<uint8_t> presetDeleteAck{0};
+    std::atomic<uint8_t> fwUpdateMode{0};
+    std::atomic<uint8_t> fwLastBlockSent{0};
+    std::atomic<uint8_t> fwChecksum{0};
+    std::atomic<uint8_t> saveConfirmPending{0};
+    std::atomic<uint8_t> tcpFwFramePending{0};
+    std::atomic<int> readbackTick{0};
+    std::atomic<int> saveMode{0};
+    std::atomic<int> presetSlot{0};
+    std::atomic<int> allPresetsReadBlock{0};
+    std::atomic<int> allPresetsWriteBlock{0};
+    std::atomic<uint64_t> progress{0};  // per mille
+
+    // ---- Queueing ---------------------------------------------------------
+    // Frames the payload for the link in use (a HidReport while the USB device
+    // is open, else a SerialFrame, also while TCP is down) and queues it.
+    // During a firmware update commands up to 0x21 are dropped. False when
+    // nothing was queued; an oversized payload or a full ring is also reported
+    // through OnMessage.
+    bool QueuePacket(std::span<const uint8_t> payload);
+    bool QueueHidReport(std::span<const uint8_t> payload);
+
+    // ---- Host commands (true: queued) -------------------------------------
+    bool SendInfoQuery();                       // 01 02
+    bool RequestEqUser(uint8_t fromPreset);     // 0F count slot; 1: slot presetSlot, else FF
+    bool RequestEqUser2();                      // 13
+    bool RequestEqUser3();                      // 1A
+    bool SendEqUserWindow(unsigned offset, unsigned length);   // 11 hi lo n data
+    bool SendEqUser2Window(unsigned offset, unsigned length);  // 16 hi lo n data
+    bool SendEqUser3Window(unsigned offset, unsigned length);  // 1E hi lo n data
+    bool SendPresetName();                      // 12 slot name[20]
+    bool SendChannelName(int channel);          // 19 channel name[20]
+    bool SendInputSource();                     // 10 inputSource
+    bool SendSetupFlags();                      // 1D deviceOptions
+    bool SendPowerSetting(int32_t value);       // 1F b0 b1 b2
+    bool SendDetectSetting(int value);          // 20 value
+    bool SendCommandByte(uint8_t code);         // 14, 17, FC, FF
+    bool SendBackupRequest(uint8_t arg = 0);    // 18 arg; starts collecting a backup
+    bool SendDeletePresets(uint16_t mask);      // 1B lo hi
+    void ScheduleSavePreset() { saveConfirmPending = 1; }
+    bool SendPendingSavePreset();               // 0D presetSlot, once per schedule
+    bool SendFirmwareChecksum();                // FE checksum
+    bool SendFirmwareBlockHid(uint8_t hi, uint8_t lo);  // FD hi lo 56 bytes
+    bool SendFirmwareBlockTcp(uint8_t hi, uint8_t lo);  // the 518-byte frame
+    // Restore: block n of the file at AllPresetsLoadPath as 1C lo hi 32 values.
+    // A file that cannot be read or holds no such block ends the restore.
+    bool SendAllPresetsBlock(unsigned n);
+
+    // ---- Receiving and dispatch -------------------------------------------
+    // USB read thread: one report as the device delivered it (65 bytes).
+    bool ReceiveHidReport(std::span<const uint8_t> report);
+    // TCP receive thread: bytes of the stream; complete frames with a good sum
+    // enter the receive ring. False when a frame was lost to a full ring.
+    bool ReceiveTcpBytes(std::span<const uint8_t> bytes);
+    void ResetTcpParser() { m_tcpParser.Reset(); }
+    // Dispatcher threads: handle the oldest waiting report or frame; false
+    // when the ring was empty.
+    bool DispatchNextHid();
+    bool DispatchNextSerial();
+    // One reply payload (code first) from the given link.
+    void DispatchPayload(std::span<const uint8_t> payload, LinkKind link);
+
+    // ---- Names and identity (copies; the dispatcher writes them) ----------
+    std::array<char, 16> DeviceVersion() const;
+    NameBytes PresetName(int slot) const;
+    void SetPresetName(int slot, const NameBytes& name);
+    // The name as the processor holds it (ANSI, up to the first NUL).
+    std::string ChannelNameAnsi(int channel) const;
+    void SetChannelNameAnsi(int channel, const NameBytes& name);
+    // The name shown on the channel button: the stored one, or "CH1".."CH16".
+    std::string ChannelName(int channel) const;
+
+    // ---- Firmware image --------------------------------------------------
+    // Takes the whole image file. Refuses (and drops any image held) one of
+    // fewer than 2 bytes or whose last byte is not the sum of the others.
+    // The caller then sends 0x14 itself.
+    FirmwareImport LoadFirmwareImage(std::vector<uint8_t> image, std::filesystem::path path);
+    bool HasFirmwareImage() const;
+    std::filesystem::path FirmwareImagePath() const;
+    void ReleaseFirmwareImage();
+    // Enters the update mode and sends FC, with the progress at 0; without an
+    // image it changes nothing and returns false, so the link is never left
+    // dropping commands for an update that cannot run.
+    bool BeginFirmwareUpdate();
+    // TCP send thread: copy of the pending firmware frame and its generation;
+    // after the send attempt TcpFirmwareFrameSent clears the pending flag
+    // unless a newer frame replaced it meanwhile.
+    bool PeekTcpFirmwareFrame(TcpFirmwareFrame& out, uint32_t& generation) const;
+    void TcpFirmwareFrameSent(uint32_t generation);
+
+    // ---- Whole-device backup and restore ----------------------------------
+    void SetAllPresetsLoadPath(std::filesystem::path path);
+    std::filesystem::path AllPresetsLoadPath() const;
+    // The completed backup text; null while blocks are missing or after the
+    // backup failed (OnMessage(BackupIncomplete) told why). Taking it ends the
+    // backup.
+    std::optional<std::string> TakeAllPresetsText();
+
+private:
+    template <size_t BlockSize>
+    bool SendFirmwareBlock(uint8_t hi, uint8_t lo, LinkKind link);
+    bool SendWindow(uint8_t code, const uint8_t* block, size_t blockSize, unsigned offset, unsigned length);
+    void Report(LinkMessage msg);
+
+    void OnDeviceInfoReply(std::span<const uint8_t> p);
+    void OnChunkReply(std::span<const uint8_t> p, ParamBlock block);
+    void OnEqUser3Reply(std::span<const uint8_t> p);
+    void OnBackupBlock(std::span<const uint8_t> p);
+    void OnRestoreAck(std::span<const uint8_t> p);
+    void OnFirmwareRequest(std::span<const uint8_t> p, LinkKind link);
+    void OnBootModeReply(LinkKind link);
+
+    Model& m_model;
+    LinkEvents* m_events;
+    mutable std::recursive_mutex m_modelMutex;
+
+    // Chunks of the block being read back, by chunk index (guarded by the
+    // model mutex): a block counts as received only when every chunk is in.
+    std::bitset<128> m_eqUserChunks;
+    std::bitset<16> m_eqUser2Chunks;
+
+    mutable std::mutex m_namesMutex;
+    std::array<char, 16> m_deviceVersion{};
+    std::array<NameBytes, PRESET_SLOTS> m_presetNames{};
+    std::array<std::array<uint8_t, NAME_BYTES + 1>, CHANNEL_COUNT> m_channelNamesAnsi{};
+
+    mutable std::mutex m_fwMutex;
+    std::vector<uint8_t> m_fwImage;
+    std::filesystem::path m_fwImagePath;
+    TcpFirmwareFrame m_tcpFwFrame{};
+    uint32_t m_tcpFwGeneration = 0;
+
+    mutable std::mutex m_presetsMutex;
+    std::filesystem::path m_allPresetsLoadPath;
+    struct Backup {
+        bool active = false;
+        bool failed = false;
+        int total = 0;
+        std::vector<uint8_t> memory;
+        std::vector<bool> received;
+    } m_backup;
+
+    SerialParser m_tcpParser;  // TCP receive thread only
+};
+
+}  // namespace kestra

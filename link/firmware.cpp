@@ -1,0 +1,117 @@
+// The firmware image and the block senders that answer the processor's block
+// requests during an update.
+#include <algorithm>
+
+#include "link/device_link.h"
+
+namespace kestra {
+
+FirmwareImport DeviceLink::LoadFirmwareImage(std::vector<uint8_t> image, std::filesystem::path path) {
+    FirmwareImport result = FirmwareImport::Ok;
+    // One byte would be a checksum with no firmware to send: refuse it with
+    // the empty file.
+    if (image.size() < 2) {
+        result = FirmwareImport::TooShort;
+    } else if (Checksum8(std::span(image).first(image.size() - 1)) != image.back()) {
+        result = FirmwareImport::ChecksumMismatch;
+    }
+    std::lock_guard lock(m_fwMutex);
+    if (result != FirmwareImport::Ok) {
+        m_fwImage.clear();
+        m_fwImagePath.clear();
+        return result;
+    }
+    fwChecksum = image.back();
+    m_fwImage = std::move(image);
+    m_fwImagePath = std::move(path);
+    return result;
+}
+
+bool DeviceLink::HasFirmwareImage() const {
+    std::lock_guard lock(m_fwMutex);
+    return !m_fwImage.empty();
+}
+
+std::filesystem::path DeviceLink::FirmwareImagePath() const {
+    std::lock_guard lock(m_fwMutex);
+    return m_fwImagePath;
+}
+
+void DeviceLink::ReleaseFirmwareImage() {
+    std::lock_guard lock(m_fwMutex);
+    m_fwImage = {};
+    m_fwImagePath.clear();
+    tcpFwFramePending = 0;
+}
+
+bool DeviceLink::BeginFirmwareUpdate() {
+    if (!HasFirmwareImage()) return false;
+    fwUpdateMode = 1;
+    fwLastBlockSent = 0;
+    progress = 0;
+    SendCommandByte(0xFC);
+    return true;
+}
+
+bool DeviceLink::SendFirmwareChecksum() {
+    const uint8_t p[] = {0xFE, fwChecksum.load()};
+    return QueuePacket(p);
+}
+
+template <size_t BlockSize>
+bool DeviceLink::SendFirmwareBlock(uint8_t hi, uint8_t lo, LinkKind link) {
+    std::unique_lock lock(m_fwMutex);
+    if (m_fwImage.empty()) return false;
+    const size_t dataBytes = m_fwImage.size() - 1;  // the last byte is the checksum
+    const size_t blocks = (dataBytes + BlockSize - 1) / BlockSize;
+    const size_t n = static_cast<size_t>(hi) * 256 + lo;
+    // A request past the image has nothing to answer with; the processor asks
+    // again or finishes with FF FF.
+    if (n >= blocks) return false;
+    const size_t begin = n * BlockSize;
+    const auto data = std::span(m_fwImage).subspan(begin, std::min(BlockSize, dataBytes - begin));
+    if (n == blocks - 1) {
+        fwLastBlockSent = 1;
+        fwChecksum = m_fwImage.back();
+    }
+    bool sent = true;
+    if (link == LinkKind::Tcp) {
+        EncodeTcpFirmwareFrame(hi, lo, data, m_tcpFwFrame);
+        ++m_tcpFwGeneration;
+        tcpFwFramePending = 1;
+    } else {
+        std::array<uint8_t, 3 + BlockSize> p;
+        p.fill(0xFF);
+        p[0] = 0xFD;
+        p[1] = hi;
+        p[2] = lo;
+        std::copy(data.begin(), data.end(), p.begin() + 3);
+        lock.unlock();
+        sent = QueuePacket(p);
+    }
+    progress = n * 1000 / blocks;
+    return sent;
+}
+
+bool DeviceLink::SendFirmwareBlockHid(uint8_t hi, uint8_t lo) {
+    return SendFirmwareBlock<FW_BLOCK_HID>(hi, lo, LinkKind::Hid);
+}
+
+bool DeviceLink::SendFirmwareBlockTcp(uint8_t hi, uint8_t lo) {
+    return SendFirmwareBlock<FW_BLOCK_TCP>(hi, lo, LinkKind::Tcp);
+}
+
+bool DeviceLink::PeekTcpFirmwareFrame(TcpFirmwareFrame& out, uint32_t& generation) const {
+    std::lock_guard lock(m_fwMutex);
+    if (!tcpFwFramePending.load()) return false;
+    out = m_tcpFwFrame;
+    generation = m_tcpFwGeneration;
+    return true;
+}
+
+void DeviceLink::TcpFirmwareFrameSent(uint32_t generation) {
+    std::lock_guard lock(m_fwMutex);
+    if (generation == m_tcpFwGeneration) tcpFwFramePending = 0;
+}
+
+}  // namespace kestra

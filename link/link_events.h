@@ -1,0 +1,45 @@
+// The one channel from the link's worker threads to the window side. The
+// program implements it with SendMessage (where the dispatcher must wait for
+// the window's handler) and PostMessage; tests implement it directly.
+//
+// Every call arrives on the thread that caused it, mostly a reply dispatcher,
+// and never while the link holds its model mutex, so a handler may lock it.
+#pragma once
+
+namespace kestra {
+
+enum class ParamBlock { EqUser, EqUser2, EqUser3 };
+
+enum class LinkMessage {
+    HidSendOverflow,     // a payload over 62 bytes while the USB device is open
+    SerialSendOverflow,  // a payload over 131 bytes for the TCP link
+    SendRingFull,        // 49 commands already wait; the new one was refused
+    BackupIncomplete,    // a whole-device backup missed blocks or got too many
+};
+
+// The program's texts of the two overflow messages (UTF-8); null for the
+// others, whose texts come from the string table of the window side.
+const char* LinkMessageText(LinkMessage msg);
+
+struct LinkEvents {
+    virtual ~LinkEvents() = default;
+    // First device information of a connection: the device is identified and
+    // the version text stored (WM_DEVICE_INFO_RECEIVED, sent).
+    virtual void OnDeviceInfo() {}
+    // Every chunk of a block has arrived and sits in both copies
+    // (WM_EQUSER_RECEIVED, WM_EQUSER2_RECEIVED, WM_EQUSER3_RECEIVED, sent).
+    virtual void OnBlockComplete(ParamBlock block) {}
+    // A channel name arrived (WM_CHANNEL_NAME_CHANGED, posted).
+    virtual void OnChannelNameChanged(int channel) {}
+    // The processor asks for the firmware update and the window side must
+    // start it (WM_DEVICE_BOOTMODE, posted).
+    virtual void OnBootMode() {}
+    // The processor confirmed a preset store ("Save the data successfully!";
+    // the dispatcher waits while the box is shown).
+    virtual void OnPresetSaved() {}
+    // The USB device went away (WM_DEVICE_DISCONNECTED, posted).
+    virtual void OnDisconnected() {}
+    virtual void OnMessage(LinkMessage msg) {}
+};
+
+}  // namespace kestra
