@@ -41,8 +41,6 @@ void Zero2Both(Model& m, int at, int count)
 // Channels CH13-CH16 and inputs Hi.9-Hi.12 exist from this date on; the 16-output device always had them.
 bool LacksLateChannels(const Model& m) { return m.firmwareDate < FW_DATE_16_CHANNELS && m.deviceType != DEVICE_16CH; }
 
-int MuteBitOf(int channel) { return channel < 6 ? 1 << channel : 1 << (channel + 1); }
-
 }  // namespace
 
 int GetEqUserParaNum(const Model& m)
@@ -130,8 +128,8 @@ void DecodeChannel(Model& m, int c)
     int level = ((b[at.delayHigh] >> 4) << 7) | (b[at.level] & 0x7F);
     if (level > GAIN_OFF) level = 0;
     m.channelGain[c] = level;
-    if (level == GAIN_OFF) m.muteMask |= MuteBitOf(c);
-    else m.muteMask &= ~MuteBitOf(c);
+    if (level == GAIN_OFF) m.muteMask |= ChannelMuteBit(c);
+    else m.muteMask &= ~ChannelMuteBit(c);
 
     for (int band = 0; band < BAND_COUNT; ++band) {
         m.eqFreq[c][band] = std::clamp(Get16(b, at.freq + 2 * band), FREQ_MIN, FREQ_MAX);

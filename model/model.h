@@ -19,6 +19,8 @@ constexpr int Q_TABLE_SIZE = 112;
 constexpr int GAIN_OFF = 600;
 constexpr int MASTER_VOLUME_OFF = 60;
 constexpr int MUTE_BIT_MASTER = 1 << 6;
+// Bit of a channel in muteMask: CH1-CH6 below the master bit, CH7-CH16 above it.
+constexpr int ChannelMuteBit(int channel) { return channel < 6 ? 1 << channel : 1 << (channel + 1); }
 constexpr int DEFAULT_BAND_GAIN = 150;
 constexpr double DEFAULT_BAND_Q = 4.32;
 constexpr int DEFAULT_BAND_Q_INDEX = 87;

@@ -55,9 +55,10 @@ TEST_CASE("EqUser length follows device type and firmware date")
 
 TEST_CASE("Delay, level and phase bytes of the head and of the CH7-CH16 records")
 {
-    // offsets of the first byte, the delay byte and the level byte, counted independently of the code
-    struct Case { int channel, first, second, level; };
-    const Case cases[] = {{0, 0, 1, 12}, {5, 10, 11, 17}, {6, 1183, 1184, 1185}, {15, 2965, 2966, 2967}};
+    // offsets written out by hand, so that a shifted layout shows
+    struct Case { int channel, first, second, level, muteBit; };
+    const Case cases[] = {
+        {0, 0, 1, 12, 0x1}, {5, 10, 11, 17, 0x20}, {6, 1183, 1184, 1185, 0x80}, {15, 2965, 2966, 2967, 0x10000}};
     for (const Case& c : cases) {
         CAPTURE(c.channel);
         auto m = MakeModel();
@@ -75,8 +76,7 @@ TEST_CASE("Delay, level and phase bytes of the head and of the CH7-CH16 records"
         CHECK(fresh->delay[c.channel].GetValue() == 0x123);
         CHECK(fresh->channelGain[c.channel] == GAIN_OFF);
         CHECK(fresh->phaseMask == 1 << c.channel);
-        const int muteBit = c.channel < 6 ? 1 << c.channel : 1 << (c.channel + 1);
-        CHECK(fresh->muteMask == muteBit);
+        CHECK(fresh->muteMask == c.muteBit);
     }
 }
 
