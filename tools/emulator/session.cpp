@@ -1,0 +1,191 @@
+#include "tools/emulator/session.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "tools/emulator/frame_log.h"
+
+namespace kestra::emu {
+
+namespace {
+
+constexpr struct {
+    FaultKind kind;
+    const char* name;
+} kFaultNames[] = {
+    {FaultKind::Drop, "drop"},         {FaultKind::Corrupt, "corrupt"},   {FaultKind::BadLength, "badlength"},
+    {FaultKind::Short, "short"},       {FaultKind::Truncate, "truncate"}, {FaultKind::Close, "close"},
+};
+
+std::optional<long> ParseNumber(std::string_view text) {
+    long value = 0;
+    const int base = text.starts_with("0x") ? 16 : 10;
+    if (base == 16) text.remove_prefix(2);
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+const char* FaultKindName(FaultKind kind) {
+    for (const auto& entry : kFaultNames) {
+        if (entry.kind == kind) return entry.name;
+    }
+    return "?";
+}
+
+std::optional<FaultRule> ParseFaultRule(std::string_view text) {
+    const auto first = text.find(':');
+    const auto second = first == std::string_view::npos ? first : text.find(':', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    FaultRule rule;
+    const std::string_view kind = text.substr(0, first);
+    const std::string_view code = text.substr(first + 1, second - first - 1);
+    const std::string_view nth = text.substr(second + 1);
+    bool known = false;
+    for (const auto& entry : kFaultNames) {
+        if (kind == entry.name) {
+            rule.kind = entry.kind;
+            known = true;
+        }
+    }
+    if (!known) return std::nullopt;
+    if (code != "*") {
+        const auto value = ParseNumber(code);
+        if (!value || *value > 255) return std::nullopt;
+        rule.code = static_cast<int>(*value);
+    }
+    const auto index = ParseNumber(nth);
+    if (!index || *index > 0xFFFFFFFFL) return std::nullopt;
+    rule.nth = static_cast<uint32_t>(*index);
+    return rule;
+}
+
+Session::Session(Processor& processor, LinkKind link) : m_processor(processor), m_link(link) {}
+
+void Session::Log(std::string_view tag, std::span<const uint8_t> bytes, std::string_view meaning) {
+    if (m_log) m_log(FormatFrameLine(tag, m_link == LinkKind::Tcp ? "tcp" : "hid", bytes, meaning));
+}
+
+void Session::Reject(std::span<const uint8_t> frame, std::string_view why) {
+    ++m_framesRejected;
+    Log("rx!", frame, why);
+}
+
+void Session::Command(std::span<const uint8_t> payload, std::span<const uint8_t> frame) {
+    ++m_commandsReceived;
+    Log("rx", frame, DescribeCommand(payload));
+    m_processor.SetLog(m_log);
+    m_processor.HandleCommand(payload, m_link);
+}
+
+void Session::FeedBytes(std::span<const uint8_t> bytes) {
+    if (m_closed) return;
+    for (uint8_t b : bytes) {
+        ++m_rxSinceFrame;
+        if (!m_parser.Feed(b)) continue;
+        const auto payload = m_parser.Payload();
+        const std::size_t frameSize = payload.size() + 3;
+        if (m_rxSinceFrame > frameSize) {
+            ++m_framesRejected;
+            if (m_log) m_log("rx! tcp " + std::to_string(m_rxSinceFrame - frameSize) +
+                             " bytes skipped before this frame (no start byte, bad length or bad sum)");
+        }
+        m_rxSinceFrame = 0;
+        std::vector<uint8_t> frame{SERIAL_START_HOST};
+        frame.push_back(payload.size() == TCP_FW_PAYLOAD ? TCP_FW_LENGTH_MARK : static_cast<uint8_t>(payload.size()));
+        frame.insert(frame.end(), payload.begin(), payload.end());
+        frame.push_back(Checksum8(payload));
+        Command(payload, frame);
+    }
+}
+
+void Session::FeedReport(std::span<const uint8_t> report) {
+    if (m_closed) return;
+    HidReport padded{};
+    std::copy_n(report.begin(), std::min(report.size(), padded.size()), padded.begin());
+    if (report.size() > HID_REPORT_SIZE || padded[0] != 0) return Reject(report, "not a 65-byte report with id 0");
+    const auto payload = HidReportPayload(padded);
+    if (payload.empty()) return Reject(padded, "length out of range or sum wrong, report dropped");
+    Command(payload, std::span<const uint8_t>(padded).first(payload.size() + 3));
+}
+
+std::optional<FaultKind> Session::FaultFor(uint8_t code) {
+    m_faultSeen.resize(m_faults.size(), 0);
+    std::optional<FaultKind> hit;
+    for (std::size_t i = 0; i < m_faults.size(); ++i) {
+        const FaultRule& rule = m_faults[i];
+        if (rule.code >= 0 && rule.code != code) continue;
+        if (m_faultSeen[i]++ == rule.nth && !hit) hit = rule.kind;
+    }
+    return hit;
+}
+
+void Session::Emit(Bytes payload) {
+    if (payload.empty() || payload.size() > SERIAL_DEVICE_MAX_PAYLOAD) return;
+    const auto fault = FaultFor(payload[0]);
+    const std::string meaning = DescribeReply(payload);
+    if (fault == FaultKind::Drop) return Log("tx!", payload, "dropped: " + meaning);
+    if (fault == FaultKind::Close) {
+        m_closed = true;
+        return Log("tx!", payload, "connection closed instead of: " + meaning);
+    }
+    if (fault == FaultKind::Short) payload.resize((payload.size() + 1) / 2);
+
+    std::vector<uint8_t> frame;
+    frame.push_back(m_link == LinkKind::Tcp ? SERIAL_START_DEVICE : 0x00);
+    frame.push_back(static_cast<uint8_t>(payload.size()));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    frame.push_back(Checksum8(payload));
+    if (fault == FaultKind::Corrupt) frame.back() = static_cast<uint8_t>(frame.back() + 1);
+    if (fault == FaultKind::BadLength) frame[1] = SERIAL_DEVICE_MAX_PAYLOAD + 1;
+    if (fault == FaultKind::Truncate) {
+        const std::size_t kept = std::max<std::size_t>(frame.size() / 2, 2);
+        if (m_link == LinkKind::Tcp) {
+            frame.resize(kept);
+        } else {
+            std::fill(frame.begin() + kept, frame.end(), 0);
+        }
+    }
+    ++m_repliesSent;
+    Log(fault ? "tx!" : "tx", frame, fault ? std::string(FaultKindName(*fault)) + ": " + meaning : meaning);
+    if (m_link == LinkKind::Tcp) {
+        m_outBytes.insert(m_outBytes.end(), frame.begin(), frame.end());
+    } else {
+        HidReport report{};
+        std::copy(frame.begin(), frame.end(), report.begin());
+        m_outReports.push_back(report);
+    }
+}
+
+std::size_t Session::Pump(std::size_t maxReplies) {
+    std::size_t taken = 0;
+    while (taken < maxReplies && !m_closed && m_processor.HasReply()) {
+        Emit(m_processor.TakeReply());
+        ++taken;
+    }
+    return taken;
+}
+
+std::vector<uint8_t> Session::TakeBytes() { return std::exchange(m_outBytes, {}); }
+
+std::optional<HidReport> Session::TakeReport() {
+    if (m_outReports.empty()) return std::nullopt;
+    HidReport report = m_outReports.front();
+    m_outReports.pop_front();
+    return report;
+}
+
+void Session::Reconnect() {
+    m_closed = false;
+    m_parser.Reset();
+    m_rxSinceFrame = 0;
+    m_outBytes.clear();
+    m_outReports.clear();
+    m_processor.DiscardReplies();
+    if (m_log) m_log("-- new connection");
+}
+
+}  // namespace kestra::emu
