@@ -1,7 +1,6 @@
 #include "model/blocks.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "model/values.h"
 
@@ -32,20 +31,25 @@ void Put16Both(Model& m, int at, int value)
     Put16(m.eqUser, at, value);
     Put16(m.eqUserSent, at, value);
 }
-void Zero2Both(Model& m, int at, int count)
+void ZeroEqUser2Both(Model& m, int at, int count)
 {
     std::fill_n(m.eqUser2 + at, count, 0);
     std::fill_n(m.eqUser2Sent + at, count, 0);
 }
 
 // Channels CH13-CH16 and inputs Hi.9-Hi.12 exist from this date on; the 16-output device always had them.
-bool LacksLateChannels(const Model& m) { return m.firmwareDate < FW_DATE_16_CHANNELS && m.deviceType != DEVICE_16CH; }
+bool LacksLateChannels(const Model& m)
+{
+    return m.firmwareDate < FW_DATE_16_CHANNELS && m.deviceType != DEVICE_16CH;
+}
 
 }  // namespace
 
 int GetEqUserParaNum(const Model& m)
 {
-    if (m.firmwareDate < FW_DATE_LINKS && m.deviceType == DEVICE_8CH) return EQ_USER_HEAD_LEN + 6 * EQ_USER_CHANNEL_LEN + 2 * EQ_USER_EXT_CHANNEL_LEN;
+    if (m.firmwareDate < FW_DATE_LINKS && m.deviceType == DEVICE_8CH) {
+        return EQ_USER_EXT_BASE + 2 * EQ_USER_EXT_CHANNEL_LEN;
+    }
     if (m.deviceType == DEVICE_12CH || m.deviceType == DEVICE_16CH) return EQ_USER_MAX;
     return EQ_USER_EXT_BASE + 6 * EQ_USER_EXT_CHANNEL_LEN;
 }
@@ -176,12 +180,17 @@ void PackEqUser2(Model& m)
         b[3 * c] = static_cast<uint8_t>(m.routing[c] >> 16);
         b[3 * c + 1] = static_cast<uint8_t>(m.routing[c] >> 8);
         b[3 * c + 2] = static_cast<uint8_t>(m.routing[c]);
-        for (int s = 0; s < 16; ++s) b[EQ_USER2_MIX_LEVELS + 16 * c + s] = static_cast<uint8_t>(m.mixLevel[c][s]);
-        for (int s = 16; s < INPUT_COUNT; ++s) b[EQ_USER2_HIGH_SLOTS + 4 * c + s - 16] = static_cast<uint8_t>(m.mixLevel[c][s]);
+        for (int s = 0; s < 16; ++s) {
+            b[EQ_USER2_MIX_LEVELS + 16 * c + s] = static_cast<uint8_t>(m.mixLevel[c][s]);
+        }
+        for (int s = 16; s < INPUT_COUNT; ++s) {
+            b[EQ_USER2_HIGH_SLOTS + 4 * c + s - 16] = static_cast<uint8_t>(m.mixLevel[c][s]);
+        }
         Put16(b, EQ_USER2_LINK_GROUPS + 2 * c, m.linkGroups[c]);
     }
     // Rebuilt whole every time, so that switching the mix-in off always reaches the processor.
-    b[EQ_USER2_HIGH_MIX] = static_cast<uint8_t>((m.highMixOn ? 0x80 : 0) | std::clamp(m.highMixLevel, 0, HIGH_MIX_LEVEL_MAX));
+    const int level = std::clamp(m.highMixLevel, 0, HIGH_MIX_LEVEL_MAX);
+    b[EQ_USER2_HIGH_MIX] = static_cast<uint8_t>((m.highMixOn ? 0x80 : 0) | level);
     Put16(b, EQ_USER2_OVERLAY, m.overlayMask);
     int bridges = 0;
     for (int p = 0; p < PAIR_COUNT; ++p) {
@@ -210,14 +219,16 @@ EqUser2DecodeResult DecodeEqUser2(Model& m)
     const bool lacksLinks = m.firmwareDate < FW_DATE_LINKS;
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         for (int s = 0; s < 16; ++s) m.mixLevel[c][s] = b[EQ_USER2_MIX_LEVELS + 16 * c + s];
-        if (LacksLateChannels(m)) Zero2Both(m, EQ_USER2_HIGH_SLOTS + 4 * c, 4);
+        if (LacksLateChannels(m)) ZeroEqUser2Both(m, EQ_USER2_HIGH_SLOTS + 4 * c, 4);
         for (int s = 16; s < INPUT_COUNT; ++s) m.mixLevel[c][s] = b[EQ_USER2_HIGH_SLOTS + 4 * c + s - 16];
-        if (lacksLinks) Zero2Both(m, EQ_USER2_LINK_GROUPS + 2 * c, 2);
+        if (lacksLinks) ZeroEqUser2Both(m, EQ_USER2_LINK_GROUPS + 2 * c, 2);
         m.linkGroups[c] = Get16(b, EQ_USER2_LINK_GROUPS + 2 * c);
     }
-    if (lacksLinks) Zero2Both(m, EQ_USER2_OVERLAY, 3);  // overlay mask and bridges
+    if (lacksLinks) ZeroEqUser2Both(m, EQ_USER2_OVERLAY, 3);  // overlay mask and bridges
     m.overlayMask = static_cast<uint16_t>(Get16(b, EQ_USER2_OVERLAY));
-    for (int p = 0; p < PAIR_COUNT; ++p) m.bridgeMode[p] = (b[EQ_USER2_BRIDGES] >> p) & 1 ? BRIDGE_BASIS_FIRST : BRIDGE_OFF;
+    for (int p = 0; p < PAIR_COUNT; ++p) {
+        m.bridgeMode[p] = (b[EQ_USER2_BRIDGES] >> p) & 1 ? BRIDGE_BASIS_FIRST : BRIDGE_OFF;
+    }
     return result;
 }
 
