@@ -1,0 +1,109 @@
+#include "link/readback.h"
+
+namespace kestra {
+
+ReadBack::ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
+    : m_link(link), m_ui(ui), m_tcpState(std::move(tcpState)) {}
+
+bool ReadBack::LinkUp() const { return m_link.hidConnected.load() == 1 || (m_tcpState && m_tcpState() != 0); }
+
+void ReadBack::StopWatchdog() {
+    if (!m_watchdogRunning) return;
+    m_watchdogRunning = false;
+    m_ui.StopTimer(TIMER_READBACK_WATCHDOG);
+}
+
+void ReadBack::OnLinkPollTick() {
+    if (LinkUp()) {
+        m_wasUp = true;
+        if (m_infoPollTick == 0) m_link.SendInfoQuery();
+        m_infoPollTick = (m_infoPollTick + 1) % INFO_POLL_TICKS;
+    } else {
+        m_infoPollTick = 0;
+        m_link.deviceInfoReceived.store(0);
+        m_link.presetNamesReceived.store(0);
+        m_readBackState = 0;
+        if (m_wasUp) {
+            m_wasUp = false;
+            // The watchdog would otherwise stay armed, counting nothing, and a
+            // transfer's progress dialog would wait for a 1000 that no reply
+            // will bring.
+            StopWatchdog();
+            m_link.readbackTick.store(0);
+            if (m_link.progress.load() < 1000) m_link.progress.store(1000);
+        }
+    }
+    if (m_readBackState == 0 && m_link.deviceInfoReceived.load() == 1) StartReadBack();
+}
+
+void ReadBack::StartReadBack() {
+    m_readBackState = 8;
+    m_ui.StopTimer(TIMER_WINDOW_WRITER);
+    m_link.RequestEqUser(0);
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        m_link.model().eqUser3Requested = 0;
+    }
+    m_link.presetNamesReceived.store(0);
+    // Each read-back gets its full four seconds, whatever an earlier one left.
+    m_link.readbackTick.store(0);
+    m_link.progress.store(0);
+    m_watchdogRunning = true;
+    m_ui.StartTimer(TIMER_READBACK_WATCHDOG, TIMER_READBACK_WATCHDOG_MS);
+    m_ui.RunProgressDialog();
+}
+
+void ReadBack::OnWatchdogTick() {
+    if (m_link.deviceInfoReceived.load() != 1) return;
+    const int tick = m_link.readbackTick.fetch_add(1) + 1;
+    if (tick == READBACK_RETRY_TICKS || tick == 2 * READBACK_RETRY_TICKS || tick == 3 * READBACK_RETRY_TICKS) {
+        m_link.RequestEqUser(0);
+        {
+            std::lock_guard lock(m_link.ModelMutex());
+            m_link.model().eqUser3Requested = 0;
+        }
+        m_link.presetNamesReceived.store(0);
+        m_link.progress.store(0);
+    }
+    if (tick > READBACK_GIVE_UP_TICKS) {
+        m_link.progress.store(1000);
+        StopWatchdog();
+        m_link.readbackTick.store(0);
+        m_ui.ShowImportFailed();
+    }
+}
+
+EqUserDecodeResult ReadBack::OnEqUserReceived() {
+    EqUserDecodeResult r;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        r = DecodeEqUser(m_link.model());
+    }
+    if (r.stopWatchdog) StopWatchdog();
+    if (r.requestEqUser2) m_link.RequestEqUser2();
+    if (r.requestEqUser3) m_link.RequestEqUser3();
+    return r;
+}
+
+EqUser2DecodeResult ReadBack::OnEqUser2Received() {
+    EqUser2DecodeResult r;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        r = DecodeEqUser2(m_link.model());
+    }
+    if (r.armSyncTimer) m_ui.StartTimer(TIMER_WINDOW_WRITER, TIMER_WINDOW_WRITER_MS);
+    return r;
+}
+
+EqUser3DecodeResult ReadBack::OnEqUser3Received() {
+    std::lock_guard lock(m_link.ModelMutex());
+    return DecodeEqUser3(m_link.model());
+}
+
+void ReadBack::LoadPresetFromProcessor(int slot) {
+    m_ui.StopTimer(TIMER_WINDOW_WRITER);
+    m_link.presetSlot.store(slot);
+    m_link.RequestEqUser(1);
+}
+
+}  // namespace kestra

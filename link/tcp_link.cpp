@@ -1,0 +1,131 @@
+#include "link/tcp_link.h"
+
+#include <chrono>
+
+namespace kestra {
+
+namespace {
+// The next byte sent or received after a network-down report means the link
+// works again; a closed link stays closed.
+void MarkAlive(CTcpClient& client) {
+    if (client.GetState() == TCP_STATE_NETWORK_DOWN) client.SetState(TCP_STATE_CONNECTED);
+}
+}  // namespace
+
+TcpLink::TcpLink(DeviceLink& link, net::Endpoint ep, TcpLinkTiming timing)
+    : m_link(link), m_client(std::move(ep)), m_timing(timing) {}
+
+TcpLink::~TcpLink() { Stop(); }
+
+void TcpLink::Start() {
+    if (m_started) return;
+    m_started = true;
+    for (StopSignal* s : {&m_keeperWait, &m_receiveWait, &m_dispatchWait, &m_sendWait}) s->Reset();
+    m_threads[0] = std::thread([this] { KeeperLoop(); });
+    m_threads[1] = std::thread([this] { ReceiveLoop(); });
+    m_threads[2] = std::thread([this] { DispatchLoop(); });
+    m_threads[3] = std::thread([this] { SendLoop(); });
+}
+
+void TcpLink::Stop() {
+    if (!m_started) return;
+    for (StopSignal* s : {&m_keeperWait, &m_receiveWait, &m_dispatchWait, &m_sendWait}) s->RequestStop();
+    m_client.Close();  // wakes a receive or send blocked on the socket
+    for (auto& t : m_threads)
+        if (t.joinable()) t.join();
+    m_client.Close();  // the keeper may have connected once more meanwhile
+    m_started = false;
+}
+
+void TcpLink::KeeperLoop() {
+    for (;;) {
+        if (m_link.hidConnected.load() != 0) {
+            if (m_keeperWait.WaitFor(m_timing.usbHoldOffMs)) return;
+        } else if (m_client.GetState() != TCP_STATE_CLOSED) {
+            m_client.CheckNetwork();
+            if (m_keeperWait.WaitFor(m_timing.networkCheckMs)) return;
+        } else {
+            if (m_keeperWait.WaitFor(m_timing.reconnectMs)) return;
+            if (m_link.hidConnected.load() != 0) continue;
+            if (m_client.Connect(m_timing.connectTimeoutMs) && m_client.GetState() != TCP_STATE_CLOSED)
+                m_connections.fetch_add(1);
+        }
+    }
+}
+
+void TcpLink::ReceiveLoop() {
+    std::array<uint8_t, 512> buf{};
+    uint64_t parsedGeneration = 0;
+    for (;;) {
+        if (m_receiveWait.StopRequested()) return;
+        auto conn = m_client.Borrow();
+        if (!conn.socket || m_client.GetState() == TCP_STATE_CLOSED) {
+            if (m_receiveWait.WaitFor(m_timing.idlePollMs)) return;
+            continue;
+        }
+        if (conn.generation != parsedGeneration) {
+            // A frame cut by the previous connection's loss must not swallow
+            // the first bytes of this one.
+            m_link.ResetTcpParser();
+            parsedGeneration = conn.generation;
+        }
+        size_t got = 0;
+        switch (conn.socket->Receive(buf.data(), buf.size(), got, 50)) {
+        case net::IoResult::Ok:
+            m_link.ReceiveTcpBytes({buf.data(), got});
+            MarkAlive(m_client);
+            m_dispatchWait.Kick();
+            break;
+        case net::IoResult::Timeout:
+            break;
+        case net::IoResult::Closed:  // the processor closed the connection in order
+        case net::IoResult::Error:
+            m_client.CloseIf(conn.generation);
+            break;
+        }
+    }
+}
+
+void TcpLink::DispatchLoop() {
+    for (;;) {
+        while (m_link.DispatchNextSerial())
+            if (m_dispatchWait.StopRequested()) return;
+        if (m_dispatchWait.WaitFor(m_timing.idlePollMs)) return;
+    }
+}
+
+bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
+    TcpFirmwareFrame fw;
+    uint32_t fwGeneration = 0;
+    if (m_link.PeekTcpFirmwareFrame(fw, fwGeneration)) {
+        auto r = conn.socket->Send(fw.data(), fw.size());
+        m_link.TcpFirmwareFrameSent(fwGeneration);
+        if (r != net::IoResult::Ok) m_client.CloseIf(conn.generation);
+        return r == net::IoResult::Ok;
+    }
+    const auto* slot = m_link.serialTx.Front();
+    if (!slot) return false;
+    auto r = conn.socket->Send(slot->bytes.data(), slot->length);
+    // A frame whose send failed is dropped with the connection, as before;
+    // frames queued behind it go out on the next connection.
+    m_link.serialTx.Pop();
+    if (r != net::IoResult::Ok) m_client.CloseIf(conn.generation);
+    return r == net::IoResult::Ok;
+}
+
+void TcpLink::SendLoop() {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    for (;;) {
+        auto conn = m_client.Borrow();
+        if (conn.socket && m_client.GetState() != TCP_STATE_CLOSED) {
+            if (SendOne(conn)) MarkAlive(m_client);
+        }
+        next += std::chrono::milliseconds(m_timing.sendCycleMs);
+        const auto now = clock::now();
+        if (next < now) next = now;  // no burst to catch up after a stall
+        if (m_sendWait.WaitUntil(next)) return;
+    }
+}
+
+}  // namespace kestra

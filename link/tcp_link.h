@@ -1,0 +1,66 @@
+// The TCP link: four worker threads around one CTcpClient.
+//   keeper     connects while no USB device is open (1 s after a failure or a
+//              loss), checks the network every 300 ms while linked, and only
+//              every 2 s while the USB device holds the field;
+//   receive    reads what arrives and feeds the frame parser; complete frames
+//              go to the serial receive ring and wake the dispatcher;
+//   dispatcher hands each received frame to the protocol core at once;
+//   send       writes at most one queued frame per 5 ms cycle, a pending
+//              firmware frame first, each frame in one write.
+// Stop() ends and joins all four; the program calls it before the DeviceLink
+// goes away.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <thread>
+
+#include "link/device_link.h"
+#include "link/sync_signal.h"
+#include "link/tcp_client.h"
+
+namespace kestra {
+
+struct TcpLinkTiming {
+    int usbHoldOffMs = 2000;
+    int networkCheckMs = 300;
+    int reconnectMs = 1000;
+    int connectTimeoutMs = 1000;
+    int sendCycleMs = 5;
+    int idlePollMs = 5;
+};
+
+class TcpLink {
+public:
+    explicit TcpLink(DeviceLink& link, net::Endpoint ep = {}, TcpLinkTiming timing = {});
+    ~TcpLink();
+    TcpLink(const TcpLink&) = delete;
+    TcpLink& operator=(const TcpLink&) = delete;
+
+    // StartTcpThreads: keeper, receive, dispatcher, send.
+    void Start();
+    // Stop request, wake-up, join; closes the connection. Idempotent.
+    void Stop();
+
+    CTcpClient& Client() { return m_client; }
+    int GetState() const { return m_client.GetState(); }
+    // Connections made so far (tests watch reconnects).
+    uint64_t Connections() const { return m_connections.load(); }
+
+private:
+    void KeeperLoop();
+    void ReceiveLoop();
+    void DispatchLoop();
+    void SendLoop();
+    bool SendOne(CTcpClient::Borrowed& conn);
+
+    DeviceLink& m_link;
+    CTcpClient m_client;
+    TcpLinkTiming m_timing;
+    StopSignal m_keeperWait, m_receiveWait, m_dispatchWait, m_sendWait;
+    std::array<std::thread, 4> m_threads;
+    std::atomic<uint64_t> m_connections{0};
+    bool m_started = false;
+};
+
+}  // namespace kestra

@@ -1,0 +1,43 @@
+#include "link/timers.h"
+
+namespace kestra {
+
+void StatusTimer::OnTick() {
+    const int saveMode = m_link.saveMode.load();
+    if (saveMode != m_shownSaveMode) {
+        m_shownSaveMode = saveMode;
+        m_ui.ShowSaveModeNumber();
+    }
+    int inputSource;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        inputSource = m_link.model().inputSource;
+    }
+    if (inputSource != m_shownInputSource) {
+        m_ui.UpdateInputSourceLabels();
+        m_shownInputSource = inputSource;
+        m_ui.ShowInputSourceCaption();
+        m_ui.SyncInputSourceCombo();
+    }
+    m_ui.ShowCurrentPresetName();
+    m_ui.DrawNetworkStateIcon();
+    const int hid = m_link.hidConnected.load();
+    if (hid != m_shownHidConnected) {
+        m_shownHidConnected = hid;
+        m_ui.ShowLinkTypeIcon();
+        m_ui.SetConnectionText(hid != 0);
+        if (hid == 0) m_ui.PostDeviceDisconnected();
+    }
+}
+
+void LinkTimers::OnTimer(int id) {
+    switch (id) {
+    case TIMER_LINK_POLL: m_readBack.OnLinkPollTick(); break;
+    case TIMER_READBACK_WATCHDOG: m_readBack.OnWatchdogTick(); break;
+    case TIMER_WINDOW_WRITER: SyncPass(m_link); break;
+    case TIMER_STATUS: m_status.OnTick(); break;
+    default: break;
+    }
+}
+
+}  // namespace kestra

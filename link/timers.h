@@ -1,0 +1,46 @@
+// The link's timers as tick functions: the main window's OnTimer calls
+// OnTimer(id) for each WM_TIMER; tests call the ticks directly, so the
+// read-back, the watchdog and the window writer run without waiting.
+#pragma once
+
+#include <functional>
+
+#include "link/readback.h"
+#include "link/sync.h"
+#include "link/timers_ui.h"
+
+namespace kestra {
+
+// Timer 11: refreshes what changed since the last tick and reports the loss
+// of the USB link once.
+class StatusTimer {
+public:
+    StatusTimer(DeviceLink& link, TimerUi& ui) : m_link(link), m_ui(ui) {}
+    void OnTick();
+
+private:
+    DeviceLink& m_link;
+    TimerUi& m_ui;
+    int m_shownSaveMode = 0;
+    int m_shownInputSource = 1;
+    int m_shownHidConnected = 0;
+};
+
+class LinkTimers {
+public:
+    LinkTimers(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
+        : m_link(link), m_readBack(link, ui, std::move(tcpState)), m_status(link, ui) {}
+
+    // Timers 2, 10, 11 and 13; any other id does nothing here.
+    void OnTimer(int id);
+
+    ReadBack& readBack() { return m_readBack; }
+    SyncPassResult OnWindowWriterTick() { return SyncPass(m_link); }
+
+private:
+    DeviceLink& m_link;
+    ReadBack m_readBack;
+    StatusTimer m_status;
+};
+
+}  // namespace kestra
