@@ -10,13 +10,9 @@ using namespace kestra::test;
 
 namespace {
 
-struct LinkFixture {
-    Model model;
-    RecordingEvents events;
-    DeviceLink link{model, &events};
-    LinkFixture() {
-        model.deviceType = DEVICE_6CH;
-        model.firmwareDate = 220905;
+// Distinct bytes in the three working copies, so a window shows where it came from.
+struct CommandFixture : LinkFixture {
+    CommandFixture() {
         for (int i = 0; i < EQ_USER_MAX; ++i) model.eqUser[i] = static_cast<uint8_t>(i * 7);
         for (int i = 0; i < EQ_USER2_MAX; ++i) model.eqUser2[i] = static_cast<uint8_t>(i * 3);
         for (int i = 0; i < EQ_USER3_LEN; ++i) model.eqUser3[i] = static_cast<uint8_t>(0x80 + i);
@@ -35,7 +31,7 @@ Bytes Concat(Bytes head, const Bytes& tail) {
 TEST_CASE("every host command, byte for byte, on both links") {
     struct Case {
         const char* name;
-        std::function<bool(LinkFixture&)> send;
+        std::function<bool(CommandFixture&)> send;
         std::function<Bytes(const Model&)> payload;
     };
     const NameBytes rock{'R', 'o', 'c', 'k'};
@@ -89,7 +85,7 @@ TEST_CASE("every host command, byte for byte, on both links") {
         CAPTURE(c.name);
         for (bool usb : {false, true}) {
             CAPTURE(usb);
-            LinkFixture f;
+            CommandFixture f;
             f.link.hidConnected = usb ? 1 : 0;
             REQUIRE(c.send(f));
             const Bytes payload = c.payload(f.model);
@@ -115,7 +111,7 @@ TEST_CASE("every host command, byte for byte, on both links") {
 }
 
 TEST_CASE("commands that queue nothing") {
-    LinkFixture f;
+    CommandFixture f;
     CHECK_FALSE(f.link.SendEqUserWindow(0, 59));
     CHECK_FALSE(f.link.SendEqUser3Window(30, 7));     // past the end of the block
     CHECK_FALSE(f.link.SendEqUserWindow(EQ_USER_MAX + 1, 0));
@@ -130,7 +126,7 @@ TEST_CASE("commands that queue nothing") {
 }
 
 TEST_CASE("QueuePacket: link choice, size limits, full ring") {
-    LinkFixture f;
+    CommandFixture f;
     SUBCASE("USB open: 62 bytes fit, 63 are refused with the USB message") {
         f.link.hidConnected = 1;
         Bytes p(62, 0x02);
@@ -176,7 +172,7 @@ TEST_CASE("QueuePacket: link choice, size limits, full ring") {
 TEST_CASE("update mode drops commands up to 0x21 on both links") {
     for (bool usb : {false, true}) {
         CAPTURE(usb);
-        LinkFixture f;
+        CommandFixture f;
         f.link.hidConnected = usb;
         f.link.fwUpdateMode = 1;
         for (uint8_t code : {0x01, 0x11, 0x1C, 0x21}) CHECK_FALSE(f.link.SendCommandByte(code));

@@ -15,16 +15,6 @@ using namespace kestra::test;
 
 namespace {
 
-struct DispatchFixture {
-    Model model;
-    RecordingEvents events;
-    DeviceLink link{model, &events};
-    DispatchFixture() {
-        model.deviceType = DEVICE_6CH;
-        model.firmwareDate = 220905;
-    }
-};
-
 Bytes Chunk(uint8_t code, int index, size_t bytes, uint8_t fill) {
     Bytes p{code, static_cast<uint8_t>(index)};
     p.resize(2 + bytes, fill);
@@ -80,7 +70,7 @@ TEST_CASE("identification of the six device kinds from the version text") {
 }
 
 TEST_CASE("device information: first of a connection identifies, later ones refresh") {
-    DispatchFixture f;
+    LinkFixture f;
     f.model.eqUser3Valid = 1;
     f.model.subSetupMask = 0x3;
     ReplyHid(f.link, DeviceInfoReply('G', "220905", '_', 2, 3));
@@ -113,7 +103,7 @@ TEST_CASE("device information: first of a connection identifies, later ones refr
 }
 
 TEST_CASE("EqUser read-back: both copies, progress, complete only with every chunk") {
-    DispatchFixture f;  // 6 outputs: 2371 bytes, 75 chunks, the last of 3 bytes
+    LinkFixture f;  // 6 outputs: 2371 bytes, 75 chunks, the last of 3 bytes
     REQUIRE(GetEqUserParaNum(f.model) == 2371);
     SUBCASE("in order") {
         f.link.readbackTick = 7;
@@ -157,7 +147,7 @@ TEST_CASE("EqUser read-back: both copies, progress, complete only with every chu
 }
 
 TEST_CASE("EqUser2 and EqUser3 replies") {
-    DispatchFixture f;  // 6 outputs from 190821: EqUser2 is 341 bytes, 7 chunks, the last of 5
+    LinkFixture f;  // 6 outputs from 190821: EqUser2 is 341 bytes, 7 chunks, the last of 5
     REQUIRE(GetSavePara2End(f.model) == 341);
     for (int i = 0; i < 7; ++i) ReplyHid(f.link, Chunk(0x0E, i, i == 6 ? 5 : 56, static_cast<uint8_t>(0x40 + i)));
     CHECK(f.events.blocks == std::vector{ParamBlock::EqUser2});
@@ -202,7 +192,7 @@ TEST_CASE("replies of the wrong length are dropped before anything is stored") {
     };
     for (const auto& c : cases) {
         CAPTURE(c.name);
-        DispatchFixture f;
+        LinkFixture f;
         f.link.readbackTick = 9;
         ReplyTcp(f.link, c.payload);
         ReplyHid(f.link, c.payload);
@@ -224,7 +214,7 @@ TEST_CASE("replies of the wrong length are dropped before anything is stored") {
 }
 
 TEST_CASE("a USB report with a bad sum or length is skipped, the ring moves on") {
-    DispatchFixture f;
+    LinkFixture f;
     HidReport r{};
     EncodeHidReport(Named(0x0F, 2, "Sub"), r);
     r[2 + 22] ^= 1;
@@ -237,7 +227,7 @@ TEST_CASE("a USB report with a bad sum or length is skipped, the ring moves on")
 }
 
 TEST_CASE("names, save confirmation and delete acknowledgement") {
-    DispatchFixture f;
+    LinkFixture f;
     ReplyTcp(f.link, Named(0x0F, 2, "Sub"));
     CHECK(f.link.ChannelName(2) == "Sub");
     ReplyTcp(f.link, Named(0x0F, 2, ""));
@@ -262,7 +252,7 @@ TEST_CASE("names, save confirmation and delete acknowledgement") {
 }
 
 TEST_CASE("backup: blocks by index, text on completion, gaps fail loudly") {
-    DispatchFixture f;
+    LinkFixture f;
     f.model.firmwareDate = 201006;  // 678 blocks, 21698 lines
     SUBCASE("complete") {
         f.link.SendBackupRequest();
@@ -360,7 +350,7 @@ TEST_CASE("reading an all-presets file") {
 }
 
 TEST_CASE("restore chain: each acknowledgement sends the next block until the file ends") {
-    DispatchFixture f;
+    LinkFixture f;
     TempFile file(Utf16File(FileText(3)), "kestra_link_restore_test.ini");
     f.link.SetAllPresetsLoadPath(file.path);
     REQUIRE(f.link.SendAllPresetsBlock(0));
@@ -397,7 +387,7 @@ Bytes Image(size_t dataBytes) {
 }  // namespace
 
 TEST_CASE("firmware image import") {
-    DispatchFixture f;
+    LinkFixture f;
     CHECK(f.link.LoadFirmwareImage(Image(112), "a.img") == FirmwareImport::Ok);
     CHECK(f.link.fwChecksum == Image(112).back());
     Bytes bad = Image(112);
@@ -411,7 +401,7 @@ TEST_CASE("firmware image import") {
 }
 
 TEST_CASE("firmware update over USB: blocks, checksum, end") {
-    DispatchFixture f;
+    LinkFixture f;
     f.link.hidConnected = 1;
     REQUIRE(f.link.LoadFirmwareImage(Image(112), "x.img") == FirmwareImport::Ok);
     ReplyHid(f.link, Bytes{0xFE});  // boot mode with an image: FC at once
@@ -446,7 +436,7 @@ TEST_CASE("firmware update over USB: blocks, checksum, end") {
 }
 
 TEST_CASE("firmware blocks: short last block padded with FF on both links") {
-    DispatchFixture f;
+    LinkFixture f;
     REQUIRE(f.link.LoadFirmwareImage(Image(57), "x.img") == FirmwareImport::Ok);  // 57 data bytes
     f.link.hidConnected = 1;
     CHECK(f.link.SendFirmwareBlockHid(0, 1));
@@ -484,7 +474,7 @@ TEST_CASE("firmware blocks: short last block padded with FF on both links") {
 TEST_CASE("boot mode without an image does not lock the link in update mode") {
     for (bool usb : {true, false}) {
         CAPTURE(usb);
-        DispatchFixture f;
+        LinkFixture f;
         f.link.hidConnected = usb;
         if (usb) ReplyHid(f.link, Bytes{0xFE}); else ReplyTcp(f.link, Bytes{0xFE});
         CHECK(f.events.bootMode == 1);      // the window side asks for an image
@@ -498,7 +488,7 @@ TEST_CASE("boot mode without an image does not lock the link in update mode") {
 }
 
 TEST_CASE("TCP boot mode drops a waiting firmware frame") {
-    DispatchFixture f;
+    LinkFixture f;
     REQUIRE(f.link.LoadFirmwareImage(Image(600), "x.img") == FirmwareImport::Ok);
     REQUIRE(f.link.BeginFirmwareUpdate());
     ReplyTcp(f.link, Bytes{0xFF, 0x00, 0x01});

@@ -27,6 +27,17 @@ struct RecordingEvents : LinkEvents {
     void OnMessage(LinkMessage m) override { messages.push_back(m); }
 };
 
+// A link over a fresh model of a 6-output processor with firmware 220905.
+struct LinkFixture {
+    Model model;
+    RecordingEvents events;
+    DeviceLink link{model, &events};
+    LinkFixture() {
+        model.deviceType = DEVICE_6CH;
+        model.firmwareDate = 220905;
+    }
+};
+
 // Every frame waiting in the serial send ring, as sent on the wire.
 inline std::vector<Bytes> DrainSerial(DeviceLink& link) {
     std::vector<Bytes> out;
