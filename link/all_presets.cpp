@@ -23,6 +23,14 @@ std::string BuildAllPresetsText(std::span<const uint8_t> memory) {
     return text;
 }
 
+std::vector<uint8_t> AllPresetsFileBytes(const std::string& text) {
+    std::vector<uint8_t> out;
+    out.reserve(2 * text.size() + 2);
+    for (char c : text) out.insert(out.end(), {static_cast<uint8_t>(c), 0});
+    out.insert(out.end(), {0, 0});
+    return out;
+}
+
 namespace {
 
 // "%d" on one line: leading blanks, an optional sign, digits; the rest is

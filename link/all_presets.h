@@ -24,6 +24,10 @@ constexpr int AllPresetsLineCount(int blocks) { return 32 * blocks + 2; }
 // The backup text for the given blocks (blocks.size() / 32 of them).
 std::string BuildAllPresetsText(std::span<const uint8_t> memory);
 
+// The file's bytes: the text as UTF-16LE units, no byte-order mark, then one
+// NUL unit (2 x length + 2 bytes).
+std::vector<uint8_t> AllPresetsFileBytes(const std::string& text);
+
 // Reading rules of a backup file: UTF-16LE units up to the first NUL unit or
 // the end of the bytes; a line ends at CR and the unit after the CR is skipped
 // unlooked; text after the last CR is ignored; a unit counts by its low byte;

@@ -266,6 +266,11 @@ TEST_CASE("backup: blocks by index, text on completion, gaps fail loudly") {
         CHECK(lines == 21698);
         CHECK(text->ends_with("195\r\n196\r\n"));  // block 677: (677 & 0xFF) + 31 = 196
         CHECK(f.events.messages.empty());
+        // The file written from it restores its last block.
+        const auto last = ReadAllPresetsBlock(AllPresetsFileBytes(*text), 677);
+        REQUIRE(last);
+        CHECK((*last)[31] == 196);
+        CHECK(AllPresetsFileBytes(*text).size() == 2 * text->size() + 2);
     }
     SUBCASE("a missing block fails the backup instead of shifting the file") {
         for (int b = 0; b < 678; ++b)
@@ -290,11 +295,9 @@ TEST_CASE("backup: blocks by index, text on completion, gaps fail loudly") {
 
 namespace {
 
-// An all-presets file as the backup writes it: UTF-16LE, CR LF lines, a NUL unit.
 Bytes Utf16File(const std::string& text, bool nul = true) {
-    Bytes out;
-    for (char c : text) out.insert(out.end(), {static_cast<uint8_t>(c), 0});
-    if (nul) out.insert(out.end(), {0, 0});
+    Bytes out = AllPresetsFileBytes(text);
+    if (!nul) out.resize(out.size() - 2);
     return out;
 }
 
