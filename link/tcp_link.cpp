@@ -100,12 +100,14 @@ bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
     if (m_link.PeekTcpFirmwareFrame(fw, fwGeneration)) {
         auto r = conn.socket->Send(fw.data(), fw.size());
         m_link.TcpFirmwareFrameSent(fwGeneration);
+        if (r == net::IoResult::Ok && m_sendTap) m_sendTap(fw);
         if (r != net::IoResult::Ok) m_client.CloseIf(conn.generation);
         return r == net::IoResult::Ok;
     }
     const auto* slot = m_link.serialTx.Front();
     if (!slot) return false;
     auto r = conn.socket->Send(slot->bytes.data(), slot->length);
+    if (r == net::IoResult::Ok && m_sendTap) m_sendTap(slot->View());
     // A frame whose send failed is dropped with the connection, as before;
     // frames queued behind it go out on the next connection.
     m_link.serialTx.Pop();

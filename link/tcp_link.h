@@ -13,6 +13,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <span>
 #include <thread>
 
 #include "link/device_link.h"
@@ -44,6 +46,10 @@ public:
 
     CTcpClient& Client() { return m_client; }
     int GetState() const { return m_client.GetState(); }
+    // Called on the send thread with every frame right after it was written;
+    // tests and the benchmark watch the wire with it. Set before Start().
+    void SetSendTap(std::function<void(std::span<const uint8_t>)> tap) { m_sendTap = std::move(tap); }
+
     // Connections made so far (tests watch reconnects).
     uint64_t Connections() const { return m_connections.load(); }
 
@@ -59,6 +65,7 @@ private:
     TcpLinkTiming m_timing;
     StopSignal m_keeperWait, m_receiveWait, m_dispatchWait, m_sendWait;
     std::array<std::thread, 4> m_threads;
+    std::function<void(std::span<const uint8_t>)> m_sendTap;
     std::atomic<uint64_t> m_connections{0};
     bool m_started = false;
 };
