@@ -1,0 +1,222 @@
+// Resource ids of Kestra: dialogs, the single controls of every dialog, the
+// icon and the string table. Families of like controls (channel strips, the
+// equaliser grid, the routing grid) are tables in control_ids.h, the skin
+// bitmaps tables in bitmap_ids.h.
+//
+// Only #define lines: windres reads this file, and so does the dialog
+// generator (tools/skingen/dlggen.py), which takes every IDC_ name below
+// that is not marked as belonging to another dialog.
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// ---- Dialog templates and icon -------------------------------------------
+#define IDD_ABOUTBOX 100
+#define IDD_KESTRA_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDD_LOADPERCENT 157
+#define IDD_DIALOG_LOGO 556
+
+// System menu command of the About box.
+#define IDM_ABOUTBOX 0x0010
+
+// ---- Main window (template 102): single controls ---------------------------
+#define IDC_HPF_FREQ 1051
+#define IDC_LPF_FREQ 1052
+#define IDC_HPF_TYPE 1054
+#define IDC_LPF_TYPE 1055
+#define IDC_HPF_SLOPE 1056
+#define IDC_LPF_SLOPE 1057
+#define IDC_PAIR12_MODE 1058
+#define IDC_MASTER_EDIT 1059
+#define IDC_MASTER_MUTE 1060
+#define IDC_PAIR34_MODE 1198
+#define IDC_QUAD_MODE 1199
+#define IDC_MASTER_SLIDER 1200
+#define IDC_SPECTRUM 1233
+#define IDC_BYPASS_EQ 1234
+#define IDC_EQ_MODE 1235
+#define IDC_RESET_EQ 1244
+#define IDC_PAIR56_MODE 1248
+#define IDC_SAVE_MODE_LABEL 1259
+#define IDC_PRESET_LABEL 1260
+#define IDC_SOURCE_MODE_LABEL 1261
+#define IDC_NET_STATE_ICON 1265
+#define IDC_LINK_TYPE_ICON 1266
+#define IDC_MINIMIZE 1267
+#define IDC_CLOSE 1268
+#define IDC_VERSION_TEXT 1276
+#define IDC_PAIR78_MODE 1278
+#define IDC_INPUT_SOURCE 1286
+#define IDC_INPUT_VOL 1409
+#define IDC_PRESET_MANAGER 1410
+#define IDC_DELAY_CALC 1411
+#define IDC_FREQ_CAPTION 1412
+#define IDC_ID_CAPTION 1413
+#define IDC_Q_CAPTION 1445
+#define IDC_GAIN_CAPTION 1446
+#define IDC_SCALE_TOP 1447
+#define IDC_SCALE_MIDDLE 1448
+#define IDC_SCALE_BOTTOM 1449
+#define IDC_BYPASS_CAPTION 1450
+#define IDC_SOURCE_CAPTION 1451
+#define IDC_HIGH_MIX_LABEL 1452
+#define IDC_BTL_CAPTION 1453
+#define IDC_LINK_CAPTION 1454
+#define IDC_CONNECTION_TEXT 1463
+#define IDC_MASTER_CAPTION 1464
+#define IDC_HIGH_MIX_CHECK 1465
+#define IDC_SETUP 1466
+#define IDC_MODEL_NAME 1736
+#define IDC_HPF_TITLE 1739
+#define IDC_LPF_TITLE 1740
+#define IDC_FILTER_TYPE_CAPTION 1741
+#define IDC_FILTER_FREQ_CAPTION 1742
+#define IDC_FILTER_SLOPE_CAPTION 1743
+#define IDC_INPUT_ROW_TITLE 2011
+#define IDC_SUB_SETUP 2079
+#define IDC_DELAY_GROUP 2080
+
+// ---- About box (template 100) ----------------------------------------------
+#define IDC_ABOUT_FW_VERSION 1254 // dialog:100
+#define IDC_ABOUT_SW_VERSION 1255 // dialog:100
+
+// ---- Progress dialog (template 157) ----------------------------------------
+#define IDC_LOAD_PROGRESS 1252 // dialog:157
+
+// ---- Machine-model chooser (template 556) ----------------------------------
+#define IDC_LOGO_MODEL1 1538 // dialog:556
+#define IDC_LOGO_MODEL2 1539 // dialog:556
+#define IDC_LOGO_MODEL3 1398 // dialog:556
+#define IDC_LOGO_MODEL4 1399 // dialog:556
+#define IDC_LOGO_MODEL5 1541 // dialog:556
+#define IDC_LOGO_MODEL6 1545 // dialog:556
+#define IDC_LOGO_MODEL7 1400 // dialog:556
+#define IDC_LOGO_NAME1 1737 // dialog:556
+#define IDC_LOGO_NAME2 1542 // dialog:556
+#define IDC_LOGO_NAME3 1543 // dialog:556
+#define IDC_LOGO_NAME4 1544 // dialog:556
+#define IDC_LOGO_NAME5 1738 // dialog:556
+#define IDC_LOGO_NAME6 1739 // dialog:556
+#define IDC_LOGO_NAME7 1546 // dialog:556
+#define IDC_LOGO_ENTER 1540 // dialog:556
+
+// ---- String table ------------------------------------------------------------
+#define IDS_ABOUTBOX 101
+#define IDS_BRIDGE_OFF 102
+#define IDS_BASIS_CH1 103
+#define IDS_BASIS_CH2 104
+#define IDS_BASIS_CH3 105
+#define IDS_BASIS_CH4 106
+#define IDS_BASIS_CH5 107
+#define IDS_BASIS_CH6 108
+#define IDS_BUTTERWORTH 109
+#define IDS_BESSEL 110
+#define IDS_SLOPE_OFF 111
+#define IDS_GEQ 112
+#define IDS_PEQ 113
+#define IDS_CH1 114
+#define IDS_CH2 115
+#define IDS_CH3 116
+#define IDS_CH4 117
+#define IDS_CH5 118
+#define IDS_CH6 119
+#define IDS_BYPASS_EQ 120
+#define IDS_RESET_EQ 121
+#define IDS_PHASE_NORMAL 123
+#define IDS_PHASE_INVERTED 124
+#define IDS_UNIT_MS 125
+#define IDS_UNIT_CM 126
+#define IDS_SAVE_MODE 128
+#define IDS_SRC_HIGH_LEVEL 129
+#define IDS_SRC_AUX 130
+#define IDS_SRC_BLUETOOTH 131
+#define IDS_SRC_ANALOG_BT_AUX2 132
+#define IDS_SRC_COAXIAL 133
+#define IDS_SRC_AUX1_AUX2 134
+#define IDS_SRC_INVALID 135
+#define IDS_SAVE_SUCCESS 136
+#define IDS_SRC_PREFIX 140
+#define IDS_IMPORT_FAILED 143
+#define IDS_IMPORT_FIRMWARE 156
+#define IDS_CH7 167
+#define IDS_CH8 168
+#define IDS_BASIS_CH7 169
+#define IDS_BASIS_CH8 170
+#define IDS_BTL 171
+#define IDS_LINK 172
+#define IDS_INPUT_VOL 174
+#define IDS_PRESET 175
+#define IDS_DELAY_CALC 176
+#define IDS_HIGH_MIX 177
+#define IDS_CAPTION_ID 178
+#define IDS_CAPTION_FREQ 179
+#define IDS_CAPTION_GAIN 180
+#define IDS_CAPTION_Q 181
+#define IDS_CAPTION_BYPASS 182
+#define IDS_CAPTION_DELAY 183
+#define IDS_CONNECTED 184
+#define IDS_DISCONNECTED 185
+#define IDS_MASTER_VOLUME 186
+#define IDS_IN_HI1 187
+#define IDS_IN_HI2 188
+#define IDS_IN_HI3 189
+#define IDS_IN_HI4 190
+#define IDS_IN_HI5 191
+#define IDS_IN_HI6 192
+#define IDS_IN_AUX1 193
+#define IDS_IN_AUX2 194
+#define IDS_IN_OPT_L 195
+#define IDS_IN_OPT_R 196
+#define IDS_IN_BT_L 197
+#define IDS_IN_BT_R 198
+#define IDS_PRESET_DEFAULT 211
+#define IDS_CH9 212
+#define IDS_CH10 213
+#define IDS_CH11 214
+#define IDS_CH12 215
+#define IDS_IN_HI7 216
+#define IDS_IN_HI8 217
+#define IDS_ENTER 219
+#define IDS_RESTORE_EQ 220
+#define IDS_IN_HL1 222
+#define IDS_IN_HL2 223
+#define IDS_IN_HL3 224
+#define IDS_IN_HL4 225
+#define IDS_IN_HL5 226
+#define IDS_IN_HL6 227
+#define IDS_HIGHPASS_FILTER 230
+#define IDS_LOWPASS_FILTER 231
+#define IDS_CAPTION_TYPE 232
+#define IDS_CAPTION_OCT 233
+#define IDS_LINKWITZ_RILEY 251
+#define IDS_PRESET_PREFIX 252
+#define IDS_SRC_OPTICAL 254
+#define IDS_IN_LOW1 255
+#define IDS_IN_LOW2 256
+#define IDS_IN_LOW3 257
+#define IDS_IN_LOW4 258
+#define IDS_IN_LOW5 259
+#define IDS_IN_LOW6 260
+#define IDS_IN_COA_L 261
+#define IDS_IN_COA_R 262
+#define IDS_SRC_LOW_LEVEL 263
+#define IDS_DELAY_GROUP 267
+#define IDS_SUB_SETUP 268
+#define IDS_UNIT_INCH 274
+#define IDS_INPUT_ROW_TITLE 282
+#define IDS_SRC_HL_LEVEL 287
+#define IDS_ALREADY_RUNNING 294
+#define IDS_CH13 871
+#define IDS_CH14 872
+#define IDS_CH15 873
+#define IDS_CH16 874
+#define IDS_IN_HI9 875
+#define IDS_IN_HI10 876
+#define IDS_IN_HI11 877
+#define IDS_IN_HI12 878
+// The framework's application title; also the caption of every message box
+// and the name of the single-instance mutex.
+#define IDS_APP_TITLE 0xE000

@@ -1,0 +1,692 @@
+#!/usr/bin/env python3
+"""Renders Kestra's skin at build time: every bitmap and PNG that
+res/bitmap_ids.h lists, for every DPI band, plus the application icon.
+
+No artwork exists and nothing generated is committed: the pictures are flat,
+sober shapes drawn from a few rectangles, at exactly the sizes the window
+layout relies on (the layout sizes sliders, band buttons, title buttons and
+the window itself from the bitmaps).
+
+Usage:
+    skingen.py --ids res/bitmap_ids.h --out DIR
+writes DIR/bmp/<id>.bmp, DIR/png/<id>.png, DIR/kestra.ico and DIR/skins.rc
+(the resource statements that bind them to their ids).
+    skingen.py --ids res/bitmap_ids.h --list
+prints one line per resource: id, kind, width x height, table name.
+
+Standard library only.
+"""
+import argparse
+import os
+import struct
+import sys
+import zlib
+
+from idtables import read_tables
+
+BANDS = 5
+DPI = (96, 120, 144, 168, 192)  # nominal DPI of each band
+
+# ---------------------------------------------------------------------------
+# Palette (RGB). The dialog brush is RGB(40,44,51); panels are a shade
+# lighter, the channel strips carry the grey that the selection marker's
+# erase pen uses, RGB(64,61,61).
+BASE = (40, 44, 51)
+TITLE = (30, 33, 39)
+PANEL = (50, 54, 62)
+GRAPH = (24, 26, 31)
+STRIP = (64, 61, 61)
+LINE = (72, 77, 88)
+BTN = (62, 66, 76)
+BTN_EDGE = (96, 102, 116)
+BTN_DOWN = (36, 96, 156)
+BTN_DOWN_EDGE = (98, 160, 222)
+OFF_FILL = (46, 48, 53)
+OFF_EDGE = (62, 64, 70)
+TEXTLIKE = (204, 204, 204)
+ORANGE = (240, 140, 30)
+RED = (176, 44, 44)
+GREEN = (74, 213, 123)
+
+# The sixteen group colours (the delay-group caption colours), used for the
+# link-group buttons and the per-channel curve buttons.
+GROUP_COLOURS = [
+    (207, 196, 1), (241, 130, 0), (231, 0, 18), (119, 153, 0),
+    (1, 169, 100), (0, 188, 195), (30, 78, 255), (73, 67, 189),
+    (255, 241, 0), (255, 183, 98), (255, 108, 160), (156, 255, 83),
+    (0, 255, 168), (92, 249, 255), (118, 182, 255), (148, 142, 255),
+]
+
+
+def shade(rgb, f):
+    return tuple(max(0, min(255, int(c * f))) for c in rgb)
+
+
+# ---------------------------------------------------------------------------
+# Canvas: rows of BGR bytes, so BMP output is a straight copy.
+
+class Canvas:
+    def __init__(self, w, h, fill=BASE):
+        if w <= 0 or h <= 0:
+            raise ValueError(f"bad size {w}x{h}")
+        self.w, self.h = w, h
+        row = bytes((fill[2], fill[1], fill[0])) * w
+        self.rows = [bytearray(row) for _ in range(h)]
+
+    def rect(self, x0, y0, x1, y1, rgb):
+        """Fills [x0,x1) x [y0,y1), clipped."""
+        x0, x1 = max(0, x0), min(self.w, x1)
+        y0, y1 = max(0, y0), min(self.h, y1)
+        if x0 >= x1 or y0 >= y1:
+            return
+        run = bytes((rgb[2], rgb[1], rgb[0])) * (x1 - x0)
+        for y in range(y0, y1):
+            self.rows[y][x0 * 3:x1 * 3] = run
+
+    def frame(self, x0, y0, x1, y1, rgb, t=1):
+        self.rect(x0, y0, x1, y0 + t, rgb)
+        self.rect(x0, y1 - t, x1, y1, rgb)
+        self.rect(x0, y0, x0 + t, y1, rgb)
+        self.rect(x1 - t, y0, x1, y1, rgb)
+
+    def box(self, x0, y0, x1, y1, fill, edge):
+        self.rect(x0, y0, x1, y1, fill)
+        self.frame(x0, y0, x1, y1, edge)
+
+    def px(self, x, y, rgb):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.rows[y][x * 3:x * 3 + 3] = bytes((rgb[2], rgb[1], rgb[0]))
+
+    def line(self, x0, y0, x1, y1, rgb, t=1):
+        """A straight line of thickness t (Bresenham with square pen)."""
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        err = dx + dy
+        while True:
+            self.rect(x0 - t // 2, y0 - t // 2, x0 - t // 2 + t, y0 - t // 2 + t, rgb)
+            if x0 == x1 and y0 == y1:
+                return
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+
+    def text(self, s, x, y, scale, rgb):
+        for ch in s:
+            glyph = FONT[ch]
+            for gy, bits in enumerate(glyph):
+                for gx, b in enumerate(bits):
+                    if b == "1":
+                        self.rect(x + gx * scale, y + gy * scale,
+                                  x + (gx + 1) * scale, y + (gy + 1) * scale, rgb)
+            x += (len(glyph[0]) + 1) * scale
+
+    def bmp(self):
+        pad = (-self.w * 3) % 4
+        stride = self.w * 3 + pad
+        header = struct.pack("<2sIHHI", b"BM", 54 + stride * self.h, 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0,
+                           stride * self.h, 2835, 2835, 0, 0)
+        padding = b"\0" * pad
+        body = b"".join(bytes(r) + padding for r in reversed(self.rows))
+        return header + info + body
+
+
+def text_width(s, scale):
+    return sum((len(FONT[c][0]) + 1) * scale for c in s) - scale
+
+
+# A tiny pixel font, enough for the few words a picture carries.
+FONT = {
+    "A": ["010", "101", "111", "101", "101"],
+    "B": ["110", "101", "110", "101", "110"],
+    "E": ["111", "100", "110", "100", "111"],
+    "K": ["101", "101", "110", "101", "101"],
+    "L": ["100", "100", "100", "100", "111"],
+    "N": ["1001", "1101", "1011", "1001", "1001"],
+    "R": ["110", "101", "110", "101", "101"],
+    "S": ["111", "100", "111", "001", "111"],
+    "T": ["111", "010", "010", "010", "010"],
+    "U": ["101", "101", "101", "101", "111"],
+}
+
+
+# ---------------------------------------------------------------------------
+# RGBA images for PNG and ICO.
+
+class Rgba:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+
+    def set(self, x, y, rgba):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = rgba
+
+    def rect(self, x0, y0, x1, y1, rgba):
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.px[y][x] = rgba
+
+    def png(self):
+        raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in self.px)
+
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data +
+                    struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+        ihdr = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+    def ico_entry(self):
+        """BITMAPINFOHEADER + bottom-up BGRA + an all-clear AND mask."""
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+        xor = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(self.px) for p in row)
+        mask_stride = ((self.w + 31) // 32) * 4
+        return info + xor + b"\0" * (mask_stride * self.h)
+
+
+def write_ico(path, images):
+    head = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, blobs = b"", b""
+    for img in images:
+        data = img.ico_entry()
+        entries += struct.pack("<BBBBHHII", img.w % 256, img.h % 256, 0, 0, 1, 32, len(data), offset)
+        blobs += data
+        offset += len(data)
+    with open(path, "wb") as f:
+        f.write(head + entries + blobs)
+
+
+def icon_image(size):
+    img = Rgba(size, size)
+    r = max(1, size // 8)
+    bg = BASE + (255,)
+    # rounded square: trim the corners
+    img.rect(0, r, size, size - r, bg)
+    img.rect(r, 0, size - r, size, bg)
+    bars = [0.45, 0.8, 0.6, 0.9, 0.5]
+    n = len(bars)
+    gap = max(1, size // 16)
+    bw = (size - 2 * r - (n + 1) * gap) // n
+    x = r + gap + (size - 2 * r - (n + 1) * gap - n * bw) // 2
+    for i, f in enumerate(bars):
+        top = size - r - int((size - 2 * r) * f)
+        colour = GROUP_COLOURS[(i * 3) % 16] + (255,)
+        img.rect(x, top, x + bw, size - r, colour)
+        x += bw + gap
+    return img
+
+
+def drop_png(size):
+    img = Rgba(size, size)
+    # a light down-pointing triangle centred in the square
+    half = size // 3
+    cy = size // 2 - half // 2
+    for i in range(half):
+        y = cy + i
+        x0 = size // 2 - (half - i)
+        x1 = size // 2 + (half - i)
+        img.rect(x0, y, x1, y + 1, TEXTLIKE + (255,))
+    return img
+
+
+# ---------------------------------------------------------------------------
+# Layout constants the skins draw their panels around (pixels per band).
+
+TITLE_H = (32, 41, 50, 56, 66)
+GRID_X0 = (49, 53, 71, 72, 88)
+GRID_W = (31, 36, 45, 55, 59)
+GRID_LABEL_Y = (269, 347, 424, 480, 558)
+RESET_Y = (432, 555, 679, 770, 893)
+TOOLS_X = (1096, 1252, 1566, 1880, 2035)
+BRIDGE_Y = (449, 581, 712, 808, 943)
+CHANNEL_BUTTON_Y = (473, 609, 744, 844, 981)
+CHANNELS = (6, 8, 12, 10, 16)  # by DeviceType
+
+SKIN_SIZE = ((1328, 725), (1518, 932), (1898, 1139), (2277, 1294), (1328, 725))
+SKIN_SIZE_16CH = ((1328, 750), (1518, 966), (1898, 1178), (2277, 1338), (2467, 1553))
+
+# Channel-button x and width, [DeviceType][band]: (first x, pitch, width)
+# or (list of x, width) where the placement table lists each x.
+CHANNEL_BUTTONS = (
+    ((51, 214, 156), (60, 244, 178), (72, 306, 224), (94, 365, 264),
+     ([95, 492, 890, 1287, 1685, 2082], 290)),
+    ((5, 166, 156), (12, 188, 178), (15, 235, 224), (20, 282, 264),
+     ([9, 317, 626, 934, 1243, 1551, 1860, 2168], 290)),
+    ((9, 110, 100), (14, 125, 115), (6, 158, 148),
+     ([9, 198, 387, 576, 765, 954, 1144, 1333, 1522, 1711, 1900, 2089], 179),
+     ([17, 221, 425, 630, 834, 1038, 1243, 1447, 1651, 1856, 2060, 2265], 185)),
+    ((8, 132, 124), (8, 151, 143), (13, 188, 180), (15, 226, 214),
+     ([15, 260, 505, 750, 996, 1241, 1486, 1731, 1977, 2222], 230)),
+    ((64, 79, 75), (62, 91, 87), (89, 113, 108), (102, 136, 128), (115, 147, 140)),
+)
+BRIDGE_WIDTH = ((214, 246, 308, 367, 395), (166, 190, 237, 284, 311),
+                (114, 126, 162, 193, 207), (134, 154, 190, 228, 247),
+                (78, 94, 117, 140, 151))
+
+
+def channel_buttons(dtype, band):
+    """[(x, width)] of the device's channels."""
+    spec = CHANNEL_BUTTONS[dtype][band]
+    n = CHANNELS[dtype]
+    if isinstance(spec[0], list):
+        return [(x, spec[1]) for x in spec[0][:n]]
+    x0, pitch, w = spec
+    return [(x0 + k * pitch, w) for k in range(n)]
+
+
+def scale(v, band):
+    return v * DPI[band] // 96
+
+
+# ---------------------------------------------------------------------------
+# Painters. Each takes (band, index) where index is the row of a 2-D table
+# (device type, channel or link group) and returns a Canvas.
+
+def paint_skin(band, dtype):
+    w, h = (SKIN_SIZE_16CH if dtype == 4 else SKIN_SIZE)[band]
+    # the smaller types' DPI_192 entry is their DPI_96 skin, stretched
+    layout_band = band if (dtype == 4 or band < 4) else 0
+    c = Canvas(w, h, BASE)
+    b = layout_band
+    c.rect(0, 0, w, TITLE_H[b], TITLE)
+    c.rect(0, TITLE_H[b], w, TITLE_H[b] + 1, LINE)
+    grid_x1 = GRID_X0[b] + 31 * (GRID_W[b] + 2)
+    eq_top = GRID_LABEL_Y[b] - scale(6, b)
+    eq_bottom = RESET_Y[b] + scale(24, b)
+    pad = scale(8, b)
+    # response graph, equaliser grid, right-hand column of tools and filters
+    c.box(pad, TITLE_H[b] + pad, TOOLS_X[b] - 2 * pad, eq_top - pad, GRAPH, LINE)
+    c.box(GRID_X0[b] - pad, eq_top, grid_x1 + pad, eq_bottom, PANEL, LINE)
+    c.box(TOOLS_X[b] - pad, TITLE_H[b] + pad, w - pad, eq_bottom, PANEL, LINE)
+    # the band grid's columns, a hairline between each
+    for k in range(1, 31):
+        x = GRID_X0[b] + k * (GRID_W[b] + 2) - 1
+        c.rect(x, eq_top + pad, x + 1, eq_bottom - pad, BASE)
+    # channel strips below
+    strip_top = BRIDGE_Y[b] - scale(4, b)
+    c.box(pad // 2, strip_top, w - pad // 2, h - pad // 2, PANEL, LINE)
+    for x, bw in channel_buttons(dtype, b):
+        c.rect(x, CHANNEL_BUTTON_Y[b], x + bw, h - pad, STRIP)
+    return c
+
+
+def button(w, h, fill, edge):
+    c = Canvas(w, h, fill)
+    c.frame(0, 0, w, h, edge)
+    if h > 6:
+        c.rect(1, 1, w - 1, 2, shade(fill, 1.25))  # a faint top light
+    return c
+
+
+def sized(sizes):
+    return lambda band, index: sizes[band]
+
+
+def plain(sizes, fill, edge):
+    return lambda band, index: button(*sizes[band], fill, edge)
+
+
+def paint_track(sizes, lit):
+    def paint(band, index):
+        w, h = sizes[band]
+        c = Canvas(w, h, BASE)
+        gw = max(3, scale(4, band))
+        gx = (w - gw) // 2
+        # scale ticks on both sides of the groove
+        for i in range(11):
+            y = 2 + (h - 5) * i // 10
+            tl = max(3, w // 6)
+            c.rect(gx - tl - 2, y, gx - 2, y + 1, LINE)
+            c.rect(gx + gw + 2, y, gx + gw + 2 + tl, y + 1, LINE)
+        c.box(gx, 0, gx + gw, h, BTN_DOWN if lit else GRAPH, LINE)
+        return c
+    return paint
+
+
+def paint_thumb(sizes):
+    def paint(band, index):
+        w, h = sizes[band]
+        c = button(w, h, (150, 154, 162), (210, 212, 216))
+        c.rect(2, h // 2, w - 2, h // 2 + 1, (40, 44, 51))
+        return c
+    return paint
+
+
+def paint_check(sizes, state):
+    def paint(band, index):
+        s = sizes[band][0]
+        if state == "unavailable":
+            c = Canvas(s, s, OFF_FILL)
+            c.frame(0, 0, s, s, OFF_EDGE)
+            c.line(2, 2, s - 3, s - 3, OFF_EDGE)
+            c.line(s - 3, 2, 2, s - 3, OFF_EDGE)
+            return c
+        c = Canvas(s, s, (28, 30, 35))
+        c.frame(0, 0, s, s, STRIP)
+        if state == "on":
+            t = max(1, s // 8)
+            c.line(s // 5, s // 2, s * 2 // 5, s * 3 // 4 - 1, ORANGE, t)
+            c.line(s * 2 // 5, s * 3 // 4 - 1, s * 4 // 5, s // 4, ORANGE, t)
+        return c
+    return paint
+
+
+def paint_title(sizes, glyph, pressed):
+    def paint(band, index):
+        w, h = sizes[band]
+        fill = (RED if glyph == "close" else BTN) if pressed else TITLE
+        c = Canvas(w, h, fill)
+        s = h // 3
+        cx, cy = w // 2, h // 2
+        t = max(1, h // 20)
+        if glyph == "close":
+            c.line(cx - s // 2, cy - s // 2, cx + s // 2, cy + s // 2, TEXTLIKE, t + 1)
+            c.line(cx + s // 2, cy - s // 2, cx - s // 2, cy + s // 2, TEXTLIKE, t + 1)
+        elif glyph == "minimize":
+            c.rect(cx - s // 2, cy + s // 3, cx + s // 2, cy + s // 3 + t + 1, TEXTLIKE)
+        else:  # setup: three bars
+            for i in (-1, 0, 1):
+                y = cy + i * (s // 3 + t)
+                c.rect(cx - s // 2, y, cx + s // 2, y + t + 1, TEXTLIKE)
+        return c
+    return paint
+
+
+def paint_curve(sizes, shown):
+    def paint(band, channel):
+        w, h = sizes[band]
+        if not shown:
+            return button(w, h, OFF_FILL, OFF_EDGE)
+        colour = GROUP_COLOURS[channel]
+        c = button(w, h, shade(colour, 0.35), colour)
+        c.rect(1, h - max(2, h // 6) - 1, w - 1, h - 1, colour)
+        return c
+    return paint
+
+
+def paint_link(sizes, neutral):
+    def paint(band, group):
+        w, h = sizes[band]
+        if neutral:
+            return button(w, h, BTN, BTN_EDGE)
+        colour = GROUP_COLOURS[group]
+        return button(w, h, shade(colour, 0.45), colour)
+    return paint
+
+
+def paint_channel_button(selected):
+    def paint(band, dtype):
+        w = channel_buttons(dtype, band)[0][1]
+        h = scale(24, band)
+        if selected:
+            return button(w, h, BTN_DOWN, BTN_DOWN_EDGE)
+        return button(w, h, shade(STRIP, 1.2), BTN_EDGE)
+    return paint
+
+
+def paint_bridge(state):
+    heights = (24, 28, 32, 36, 38)
+
+    def paint(band, dtype):
+        w = BRIDGE_WIDTH[dtype][band]
+        h = heights[band]
+        c = Canvas(w, h, PANEL)
+        # a bracket joining the two channels of the pair
+        colour = {"on": BTN_DOWN_EDGE, "off": BTN_EDGE, "disabled": OFF_EDGE}[state]
+        inset = w // 6
+        c.box(inset, h // 4, w - inset, h - h // 4,
+              {"on": BTN_DOWN, "off": BTN, "disabled": OFF_FILL}[state], colour)
+        return c
+    return paint
+
+
+def paint_link_type(sizes, word):
+    def paint(band, index):
+        w, h = sizes[band]
+        c = Canvas(w, h, TITLE)
+        c.frame(0, 0, w, h, LINE)
+        s = max(1, min((w - 4) // text_width(word, 1), (h - 4) // 5))
+        tw = text_width(word, s)
+        c.text(word, (w - tw) // 2, (h - 5 * s) // 2, s, TEXTLIKE)
+        return c
+    return paint
+
+
+def paint_tcp_state(index):
+    # closed, connected, network down
+    colour = ((120, 124, 132), GREEN, ORANGE)[index]
+    w, h = 26, 16
+    c = Canvas(w, h, TITLE)
+    c.frame(0, 0, w, h, LINE)
+    # three signal bars, lit up to the state's strength
+    lit = (0, 3, 1)[index]
+    for i in range(3):
+        bh = 4 + 3 * i
+        x = 6 + i * 5
+        c.rect(x, h - 3 - bh, x + 3, h - 3, colour if i < lit else LINE)
+    if index == 0:
+        c.line(4, 3, w - 5, h - 4, RED, 2)
+    return c
+
+
+def paint_logo_background(band, index):
+    w, h = ((600, 312), (750, 390), (900, 468), (1048, 544), (1200, 624))[band]
+    c = Canvas(w, h, BASE)
+    title = TITLE_H[band]
+    c.rect(0, 0, w, title, TITLE)
+    c.rect(0, title, w, title + 1, LINE)
+    s = scale(6, band)
+    word = "KESTRA"
+    c.text(word, (w - text_width(word, s)) // 2, title + (h // 3 - title - 5 * s) // 2 + title // 2, s, TEXTLIKE)
+    pad = scale(40, band)
+    c.box(pad, h * 2 // 3 - scale(20, band), w - pad, h - scale(24, band), PANEL, LINE)
+    return c
+
+
+# Sizes per band (width, height) of the families whose size the layout uses.
+CH_SLIDER = ((50, 99), (57, 126), (62, 152), (76, 176), (81, 206))
+CH_THUMB = ((30, 16), (34, 20), (38, 24), (46, 28), (50, 32))
+MASTER_TRACK = ((40, 134), (50, 170), (60, 206), (70, 232), (76, 274))
+MASTER_THUMB = ((32, 16), (40, 20), (48, 24), (48, 24), (60, 32))
+MASTER_MUTE = ((40, 18), (50, 22), (60, 26), (70, 30), (76, 34))
+BAND_TRACK = ((33, 88), (38, 114), (47, 140), (57, 156), (61, 185))
+BAND_THUMB = ((20, 10), (24, 12), (30, 15), (34, 17), (38, 20))
+BAND_BUTTON = ((31, 14), (36, 18), (45, 22), (55, 26), (59, 30))
+ROUTING_CELL = ((12, 12), (15, 15), (18, 18), (21, 21), (24, 24))
+CHECK = ((10, 10), (12, 12), (15, 15), (17, 17), (20, 20))
+CLOSE = ((50, 32), (64, 41), (78, 50), (87, 56), (103, 66))
+MINIMIZE = ((40, 32), (51, 41), (62, 50), (70, 56), (82, 66))
+CURVE = ((32, 12), (36, 14), (44, 18), (52, 20), (60, 22))
+MUTE = ((18, 16), (21, 20), (27, 24), (31, 28), (36, 32))
+PHASE = ((30, 16), (34, 20), (34, 24), (44, 28), (44, 32))
+LINK = ((50, 16), (57, 20), (62, 24), (76, 28), (81, 32))
+DELAY_UNIT = ((20, 12), (25, 15), (30, 18), (35, 21), (40, 24))
+TOOL_NARROW = ((70, 26), (80, 32), (100, 36), (119, 42), (130, 48))
+TOOL_WIDE = ((144, 26), (166, 32), (207, 36), (246, 42), (269, 48))
+EQ_ACTION = ((134, 26), (156, 32), (192, 36), (226, 42), (250, 48))
+LINK_TYPE = ((26, 16), (30, 18), (38, 24), (41, 26), (46, 28))
+ENTER = ((100, 23), (124, 28), (140, 33), (174, 38), (196, 44))
+DROP = (16, 20, 24, 28, 32)
+
+
+def paint_routing(on):
+    def paint(band, index):
+        s = ROUTING_CELL[band][0]
+        c = Canvas(s, s, (28, 30, 35))
+        c.frame(0, 0, s, s, STRIP)
+        if on:
+            t = max(2, s // 6)
+            c.line(s // 5, s // 2, s * 2 // 5, s * 3 // 4 - 1, ORANGE, t)
+            c.line(s * 2 // 5, s * 3 // 4 - 1, s * 4 // 5, s // 4, ORANGE, t)
+        return c
+    return paint
+
+
+def paint_phase(inverted):
+    def paint(band, index):
+        return button(*PHASE[band], (44, 70, 52) if inverted else BTN, GREEN if inverted else BTN_EDGE)
+    return paint
+
+
+# Table name in bitmap_ids.h -> painter. Every table must be known here.
+PAINTERS = {
+    "SKIN_BITMAPS": paint_skin,
+    "CHANNEL_SLIDER_THUMB_BITMAPS": paint_thumb(CH_THUMB),
+    "CHANNEL_SLIDER_TRACK_AFTER_BITMAPS": paint_track(CH_SLIDER, True),
+    "CHANNEL_SLIDER_TRACK_UPTO_BITMAPS": paint_track(CH_SLIDER, False),
+    "MASTER_SLIDER_THUMB_BITMAPS": paint_thumb(MASTER_THUMB),
+    "MASTER_SLIDER_TRACK_AFTER_BITMAPS": paint_track(MASTER_TRACK, True),
+    "MASTER_SLIDER_TRACK_UPTO_BITMAPS": paint_track(MASTER_TRACK, False),
+    "BAND_SLIDER_TRACK_BITMAPS": paint_track(BAND_TRACK, False),
+    "BAND_SLIDER_THUMB_BITMAPS": paint_thumb(BAND_THUMB),
+    "ROUTING_ON_BITMAPS": paint_routing(True),
+    "ROUTING_OFF_BITMAPS": paint_routing(False),
+    "BAND_FLAT_BITMAPS": plain(BAND_BUTTON, BTN, BTN_EDGE),
+    "BAND_NOT_FLAT_BITMAPS": plain(BAND_BUTTON, (150, 100, 30), ORANGE),
+    "CHANNEL_BUTTON_SELECTED_BITMAPS": paint_channel_button(True),
+    "CHANNEL_BUTTON_NORMAL_BITMAPS": paint_channel_button(False),
+    "MUTE_ON_BITMAPS": plain(MUTE, RED, (230, 90, 90)),
+    "MUTE_OFF_BITMAPS": plain(MUTE, BTN, BTN_EDGE),
+    "MASTER_MUTE_ON_BITMAPS": plain(MASTER_MUTE, RED, (230, 90, 90)),
+    "MASTER_MUTE_OFF_BITMAPS": plain(MASTER_MUTE, BTN, BTN_EDGE),
+    "MINIMIZE_PRESSED_BITMAPS": paint_title(MINIMIZE, "minimize", True),
+    "MINIMIZE_NORMAL_BITMAPS": paint_title(MINIMIZE, "minimize", False),
+    "CLOSE_PRESSED_BITMAPS": paint_title(CLOSE, "close", True),
+    "CLOSE_NORMAL_BITMAPS": paint_title(CLOSE, "close", False),
+    "SETUP_PRESSED_BITMAPS": paint_title(MINIMIZE, "setup", True),
+    "SETUP_NORMAL_BITMAPS": paint_title(MINIMIZE, "setup", False),
+    "CURVE_SHOWN_BITMAPS": paint_curve(CURVE, True),
+    "CURVE_HIDDEN_BITMAPS": paint_curve(CURVE, False),
+    "BRIDGE_DISABLED_BITMAPS": paint_bridge("disabled"),
+    "BRIDGE_ON_BITMAPS": paint_bridge("on"),
+    "BRIDGE_OFF_BITMAPS": paint_bridge("off"),
+    "HIGH_MIX_UNAVAILABLE_BITMAPS": paint_check(CHECK, "unavailable"),
+    "HIGH_MIX_ON_BITMAPS": paint_check(CHECK, "on"),
+    "HIGH_MIX_OFF_BITMAPS": paint_check(CHECK, "off"),
+    "LINK_GROUP_BITMAPS": paint_link(LINK, False),
+    "LINK_NEUTRAL_BITMAPS": paint_link(LINK, True),
+    "PHASE_INVERTED_BITMAPS": paint_phase(True),
+    "PHASE_NORMAL_BITMAPS": paint_phase(False),
+    "DELAY_UNIT_BITMAPS": plain(DELAY_UNIT, (48, 51, 58), LINE),
+    "TOOL_NARROW_PRESSED_BITMAPS": plain(TOOL_NARROW, BTN_DOWN, BTN_DOWN_EDGE),
+    "TOOL_NARROW_NORMAL_BITMAPS": plain(TOOL_NARROW, BTN, BTN_EDGE),
+    "TOOL_WIDE_PRESSED_BITMAPS": plain(TOOL_WIDE, BTN_DOWN, BTN_DOWN_EDGE),
+    "TOOL_WIDE_NORMAL_BITMAPS": plain(TOOL_WIDE, BTN, BTN_EDGE),
+    "EQ_ACTION_PRESSED_BITMAPS": plain(EQ_ACTION, BTN_DOWN, BTN_DOWN_EDGE),
+    "EQ_ACTION_NORMAL_BITMAPS": plain(EQ_ACTION, BTN, BTN_EDGE),
+    "LINK_TYPE_USB_BITMAPS": paint_link_type(LINK_TYPE, "USB"),
+    "LINK_TYPE_TCP_BITMAPS": paint_link_type(LINK_TYPE, "LAN"),
+    "TCP_STATE_BITMAPS": None,  # band-independent, below
+    "LOGO_BACKGROUND_BITMAPS": paint_logo_background,
+    "LOGO_ENTER_NORMAL_BITMAPS": plain(ENTER, BTN, BTN_EDGE),
+    "LOGO_ENTER_PRESSED_BITMAPS": plain(ENTER, BTN_DOWN, BTN_DOWN_EDGE),
+    "COMBO_DROP_PNGS": None,  # PNG, below
+}
+
+
+# ---------------------------------------------------------------------------
+# Reading the id tables.
+
+def parse_tables(path):
+    """{name: (shape, flat ids)} with shape 'band', 'rows' or 'plain'."""
+    tables = {}
+    for name, (ctype, rows) in read_tables(path).items():
+        ids = [v for row in rows for v in row]
+        if ctype == "BandBitmaps":
+            shape = "band"
+        elif ctype == "DeviceBandBitmaps" or ctype.startswith("std::array<BandBitmaps"):
+            shape = "rows"
+        elif ctype.startswith("std::array<int"):
+            shape = "plain"
+        else:
+            raise SystemExit(f"skingen: {name}: unknown table type {ctype!r}")
+        if shape != "plain" and len(ids) % BANDS:
+            raise SystemExit(f"skingen: {name}: {len(ids)} ids is not a whole number of bands")
+        tables[name] = (shape, ids)
+    return tables
+
+
+def jobs(tables):
+    """Yields (id, kind, name, make) with make() returning the image bytes.
+    An id listed twice (a band reusing another band's picture) is made once,
+    from its first entry."""
+    unknown = sorted(set(tables) - set(PAINTERS))
+    if unknown:
+        raise SystemExit("skingen: no painter for " + ", ".join(unknown))
+    seen = {}
+    for name, (shape, ids) in tables.items():
+        if name == "TCP_STATE_BITMAPS":
+            for i, rid in enumerate(ids):
+                yield rid, "bmp", name, (lambda i=i: paint_tcp_state(i))
+            continue
+        if name == "COMBO_DROP_PNGS":
+            for band, rid in enumerate(ids):
+                yield rid, "png", name, (lambda band=band: drop_png(DROP[band]))
+            continue
+        painter = PAINTERS[name]
+        rows = [ids] if shape == "band" else [ids[i:i + BANDS] for i in range(0, len(ids), BANDS)]
+        for index, row in enumerate(rows):
+            for band, rid in enumerate(row):
+                if rid in seen:
+                    if seen[rid] != name:
+                        raise SystemExit(f"skingen: bitmap {rid} is in {seen[rid]} and {name}")
+                    continue
+                seen[rid] = name
+                yield rid, "bmp", name, (lambda p=painter, b=band, i=index: p(b, i))
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--ids", required=True, help="res/bitmap_ids.h")
+    ap.add_argument("--out", help="output folder")
+    ap.add_argument("--list", action="store_true", help="list the resources and their sizes")
+    args = ap.parse_args(argv)
+    tables = parse_tables(args.ids)
+    if args.list:
+        for rid, kind, name, make in jobs(tables):
+            img = make()
+            print(f"{rid:5d} {kind} {img.w}x{img.h} {name}")
+        return 0
+    if not args.out:
+        ap.error("--out or --list is required")
+    for sub in ("bmp", "png"):
+        os.makedirs(os.path.join(args.out, sub), exist_ok=True)
+    lines = ["// Generated by tools/skingen/skingen.py; do not edit.", ""]
+    done = set()
+    for rid, kind, name, make in jobs(tables):
+        if (kind, rid) in done:
+            continue
+        done.add((kind, rid))
+        img = make()
+        rel = f"{kind}/{rid}.{kind}"
+        data = img.bmp() if kind == "bmp" else img.png()
+        write_if_changed(os.path.join(args.out, rel), data)
+        lines.append(f'{rid} {"BITMAP" if kind == "bmp" else "PNG"} "{rel}"')
+    write_ico(os.path.join(args.out, "kestra.ico"), [icon_image(s) for s in (16, 32, 48)])
+    lines.append('IDR_MAINFRAME ICON "kestra.ico"')
+    # written every time, so that the build sees it newer than its inputs
+    with open(os.path.join(args.out, "skins.rc"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return 0
+
+
+def write_if_changed(path, data):
+    """Leaves an unchanged file alone so that its time stamp stays."""
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
