@@ -2,6 +2,7 @@
 // language, so the program finds strings and templates by explicit language
 // id; these tests do the same.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <doctest/doctest.h>
 
@@ -515,5 +516,78 @@ TEST_CASE("routing label ids of CH1 to CH12 follow their numbering")
         for (int b = 0; b < 12; ++b) CHECK(ROUTING_LABEL_IDS[size_t(o)][size_t(b)] == 1552 + 12 * o + b);
         CHECK(ROUTING_LABEL_IDS[size_t(o)][12] == 1696 + 2 * o);
         CHECK(ROUTING_LABEL_IDS[size_t(o)][13] == 1697 + 2 * o);
+    }
+}
+
+namespace {
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT msg, WPARAM, LPARAM)
+{
+    return msg == WM_INITDIALOG;
+}
+
+HWND CreateFromTemplate(int id, WORD lang)
+{
+    const WORD* tmpl = FindRes(RT_DIALOG, MAKEINTRESOURCEW(id), lang);
+    REQUIRE(tmpl);
+    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(tmpl), nullptr,
+                                      QuietDialogProc, 0);
+}
+
+std::wstring ClassOf(HWND wnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(wnd, name, 64);
+    std::wstring s = name;
+    for (auto& c : s) c = wchar_t(towlower(c));
+    return s;
+}
+
+}  // namespace
+
+TEST_CASE("the templates create real windows with every control")
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    REQUIRE(InitCommonControlsEx(&icc));
+    using namespace kestra::res;
+
+    HWND main = CreateFromTemplate(IDD_KESTRA_DIALOG, ZH);
+    REQUIRE(main);
+    std::vector<int> ids;
+    for (const auto* t : {&CHANNEL_BUTTON_IDS, &LEVEL_SLIDER_IDS, &GAIN_EDIT_IDS, &DELAY_EDIT_IDS, &MUTE_BUTTON_IDS,
+                          &PHASE_BUTTON_IDS, &LINK_BUTTON_IDS, &DELAY_LABEL_IDS, &DELAY_UNIT_BUTTON_IDS,
+                          &CURVE_BUTTON_IDS})
+        ids.insert(ids.end(), t->begin(), t->end());
+    for (const auto* t : {&BAND_SLIDER_IDS, &BAND_FREQ_EDIT_IDS, &BAND_GAIN_EDIT_IDS, &BAND_Q_EDIT_IDS,
+                          &BAND_RESET_BUTTON_IDS, &BAND_NUMBER_LABEL_IDS})
+        ids.insert(ids.end(), t->begin(), t->end());
+    for (const auto* t : {&ROUTING_CELL_IDS, &ROUTING_LABEL_IDS})
+        for (const auto& row : *t) ids.insert(ids.end(), row.begin(), row.end());
+    ids.insert(ids.end(), BRIDGE_BUTTON_IDS.begin(), BRIDGE_BUTTON_IDS.end());
+    ids.insert(ids.end(), COMBO_BOX_IDS.begin(), COMBO_BOX_IDS.end());
+    for (int id : ids) {
+        CAPTURE(id);
+        CHECK(GetDlgItem(main, id));
+    }
+    for (int id : LEVEL_SLIDER_IDS) {
+        CAPTURE(id);
+        CHECK(ClassOf(GetDlgItem(main, id)) == L"msctls_trackbar32");
+    }
+    CHECK(ClassOf(GetDlgItem(main, IDC_INPUT_SOURCE)) == L"combobox");
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(main, IDC_PAIR12_MODE)));
+    DestroyWindow(main);
+
+    for (WORD lang : LANGS) {
+        CAPTURE(lang);
+        HWND progress = CreateFromTemplate(IDD_LOADPERCENT, lang);
+        REQUIRE(progress);
+        CHECK(ClassOf(GetDlgItem(progress, IDC_LOAD_PROGRESS)) == L"msctls_progress32");
+        CHECK_FALSE(IsWindowEnabled(GetDlgItem(progress, IDCANCEL)));
+        DestroyWindow(progress);
+        for (int id : {IDD_ABOUTBOX, IDD_DIALOG_LOGO}) {
+            HWND dlg = CreateFromTemplate(id, lang);
+            CHECK(dlg);
+            if (dlg) DestroyWindow(dlg);
+        }
     }
 }
