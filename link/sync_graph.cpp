@@ -130,9 +130,9 @@ bool GraphToModel(Model& m, GraphView& graph, GraphSyncUi& ui, int cur) {
 }  // namespace
 
 int RawGainFromGraph(double db) {
-    // The small allowance keeps a value the graph got from the model (15 -
-    // raw / 10, which a double cannot always hold exactly) on the same raw
-    // value instead of truncating it one below.
+    // The small allowance keeps a gain that the graph computed a hair below
+    // an exact tenth (it holds doubles) on its raw value instead of
+    // truncating it one below.
     const double raw = std::trunc(150.0 - 10.0 * db + 1e-6);
     return static_cast<int>(std::clamp(raw, 0.0, 300.0));
 }

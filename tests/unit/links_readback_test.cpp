@@ -1,0 +1,178 @@
+// Timers 2, 13 and 11 driven tick by tick: the information poll, the start of
+// the read-back, the watchdog's retries and give-up, the link-loss handling
+// and the status refresh.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "link/timers.h"
+#include "unit/link_test_util.h"
+
+namespace kestra {
+
+namespace {
+
+struct RecordingUi : TimerUi {
+    std::set<int> running;
+    std::vector<int> stopped;
+    int progressDialogs = 0;
+    int importFailed = 0;
+    std::vector<bool> connectionTexts;
+    int disconnectedPosts = 0;
+    void StartTimer(int id, int) override { running.insert(id); }
+    void StopTimer(int id) override {
+        running.erase(id);
+        stopped.push_back(id);
+    }
+    void RunProgressDialog() override { ++progressDialogs; }
+    void ShowImportFailed() override { ++importFailed; }
+    void SetConnectionText(bool connected) override { connectionTexts.push_back(connected); }
+    void PostDeviceDisconnected() override { ++disconnectedPosts; }
+};
+
+struct TimerFixture : test::LinkFixture {
+    RecordingUi ui;
+    int tcpState = 1;
+    LinkTimers timers{link, ui, [this] { return tcpState; }};
+
+    // Commands queued since the last call, by command code.
+    std::vector<uint8_t> Codes() {
+        std::vector<uint8_t> out;
+        for (const auto& p : test::SentPayloads(link)) out.push_back(p[0]);
+        return out;
+    }
+    void Ticks(int id, int n) {
+        for (int i = 0; i < n; ++i) timers.OnTimer(id);
+    }
+    // Linked, answered, and the read-back started.
+    void StartReadBack() {
+        timers.OnTimer(TIMER_LINK_POLL);
+        link.deviceInfoReceived = 1;
+        timers.OnTimer(TIMER_LINK_POLL);
+        Codes();
+    }
+};
+
+}  // namespace
+
+TEST_CASE("links timers: the information query goes out on the first tick and every 300 ms while linked") {
+    TimerFixture f;
+    std::vector<int> queryTicks;
+    for (int tick = 1; tick <= 61; ++tick) {
+        f.timers.OnTimer(TIMER_LINK_POLL);
+        if (!f.Codes().empty()) queryTicks.push_back(tick);
+    }
+    CHECK(queryTicks == std::vector<int>{1, 31, 61});
+
+    f.tcpState = 0;  // link down: nothing goes out, and the count starts over
+    f.Ticks(TIMER_LINK_POLL, 5);
+    CHECK(f.Codes().empty());
+    f.tcpState = 2;  // network down still counts as linked
+    f.timers.OnTimer(TIMER_LINK_POLL);
+    CHECK(f.Codes() == std::vector<uint8_t>{0x01});
+}
+
+TEST_CASE("links timers: one read-back per connection, after its first information answer") {
+    TimerFixture f;
+    f.Ticks(TIMER_LINK_POLL, 3);
+    f.tcpState = 0;
+    f.Ticks(TIMER_LINK_POLL, 3);
+    f.tcpState = 1;
+    f.Ticks(TIMER_LINK_POLL, 3);
+    f.Codes();
+    CHECK(f.ui.progressDialogs == 0);  // two link-ups without an answer: nothing
+
+    f.link.deviceInfoReceived = 1;
+    f.ui.running.insert(TIMER_WINDOW_WRITER);
+    f.link.progress = 1000;
+    f.timers.OnTimer(TIMER_LINK_POLL);
+    CHECK(f.Codes() == std::vector<uint8_t>{0x0F});
+    CHECK(f.ui.progressDialogs == 1);
+    CHECK(f.link.progress == 0);
+    CHECK(f.ui.running == std::set<int>{TIMER_READBACK_WATCHDOG});
+    CHECK(f.timers.readBack().ReadBackState() == 8);
+    f.Ticks(TIMER_LINK_POLL, 40);
+    CHECK(f.ui.progressDialogs == 1);
+
+    f.tcpState = 0;
+    f.timers.OnTimer(TIMER_LINK_POLL);
+    CHECK(f.timers.readBack().ReadBackState() == 0);
+    CHECK(f.link.deviceInfoReceived == 0);
+    f.tcpState = 1;
+    f.link.deviceInfoReceived = 1;
+    f.Ticks(TIMER_LINK_POLL, 2);
+    CHECK(f.ui.progressDialogs == 2);
+}
+
+TEST_CASE("links timers: the watchdog asks again at 1, 2 and 3 s and gives up at 4.1 s") {
+    TimerFixture f;
+    f.link.readbackTick = 25;  // left over from an earlier read-back: restarts with this one
+    f.StartReadBack();
+    std::vector<int> requests;
+    for (int tick = 1; tick <= 60 && f.ui.running.count(TIMER_READBACK_WATCHDOG); ++tick) {
+        f.timers.OnTimer(TIMER_READBACK_WATCHDOG);
+        const auto codes = f.Codes();
+        if (std::count(codes.begin(), codes.end(), 0x0F)) requests.push_back(tick);
+        if (f.ui.importFailed) {
+            CHECK(tick == 41);
+            break;
+        }
+    }
+    CHECK(requests == std::vector<int>{10, 20, 30});
+    CHECK(f.ui.importFailed == 1);
+    CHECK(f.link.progress == 1000);
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+    f.Ticks(TIMER_LINK_POLL, 100);  // no further request until the link drops
+    const auto codes = f.Codes();
+    CHECK(std::count(codes.begin(), codes.end(), 0x0F) == 0);
+}
+
+TEST_CASE("links timers: a chunk restarts the watchdog's count; the decoded block stops it") {
+    TimerFixture f;
+    f.StartReadBack();
+    f.Ticks(TIMER_READBACK_WATCHDOG, 9);
+    f.link.readbackTick = 0;  // what every EqUser chunk does
+    f.Ticks(TIMER_READBACK_WATCHDOG, 9);
+    CHECK(f.Codes().empty());
+
+    f.timers.readBack().OnEqUserReceived();
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+    CHECK(f.Codes() == std::vector<uint8_t>{0x13, 0x1A});
+    f.timers.readBack().OnEqUserReceived();  // a preset load's block: no second group request
+    CHECK(f.Codes() == std::vector<uint8_t>{0x13});
+    f.timers.readBack().OnEqUser2Received();
+    CHECK(f.ui.running.count(TIMER_WINDOW_WRITER) == 1);
+}
+
+TEST_CASE("links timers: a link lost during the read-back ends its progress and its watchdog") {
+    TimerFixture f;
+    f.StartReadBack();
+    f.Ticks(TIMER_READBACK_WATCHDOG, 15);
+    f.Codes();
+    f.link.progress = 420;
+    f.tcpState = 0;
+    f.timers.OnTimer(TIMER_LINK_POLL);
+    CHECK(f.link.progress == 1000);
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+    CHECK(f.link.readbackTick == 0);
+    f.Ticks(TIMER_READBACK_WATCHDOG, 50);
+    CHECK(f.ui.importFailed == 0);
+    CHECK(f.Codes().empty());
+}
+
+TEST_CASE("links timers: the status tick reports the USB link's loss once") {
+    TimerFixture f;
+    f.Ticks(TIMER_STATUS, 2);
+    CHECK(f.ui.connectionTexts.empty());
+    f.link.hidConnected = 1;
+    f.Ticks(TIMER_STATUS, 2);
+    CHECK(f.ui.connectionTexts == std::vector<bool>{true});
+    CHECK(f.ui.disconnectedPosts == 0);
+    f.link.hidConnected = 0;
+    f.Ticks(TIMER_STATUS, 3);
+    CHECK(f.ui.connectionTexts == std::vector<bool>{true, false});
+    CHECK(f.ui.disconnectedPosts == 1);
+}
+
+}  // namespace kestra
