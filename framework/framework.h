@@ -1,0 +1,18 @@
+// Everything of the framework in one include, for the program's window code.
+#pragma once
+#include "framework/app.h"
+#include "framework/controls.h"
+#include "framework/cstring.h"
+#include "framework/dialog.h"
+#include "framework/exception.h"
+#include "framework/file.h"
+#include "framework/filedialog.h"
+#include "framework/gdi.h"
+#include "framework/menu.h"
+#include "framework/msgbox.h"
+#include "framework/msgmap.h"
+#include "framework/prompts.h"
+#include "framework/resources.h"
+#include "framework/thread.h"
+#include "framework/types.h"
+#include "framework/wnd.h"

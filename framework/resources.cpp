@@ -1,0 +1,63 @@
+#include "framework/resources.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<HINSTANCE> g_resourceHandle{nullptr};
+std::atomic<LANGID> g_resourceLanguage{0};
+}  // namespace
+
+HINSTANCE AfxGetInstanceHandle() noexcept { return ::GetModuleHandleW(nullptr); }
+
+HINSTANCE AfxGetResourceHandle() noexcept
+{
+    HINSTANCE h = g_resourceHandle.load();
+    return h ? h : AfxGetInstanceHandle();
+}
+
+void AfxSetResourceHandle(HINSTANCE instance) noexcept { g_resourceHandle = instance; }
+void AfxSetResourceLanguage(LANGID language) noexcept { g_resourceLanguage = language; }
+LANGID AfxGetResourceLanguage() noexcept { return g_resourceLanguage.load(); }
+
+namespace kestra::fw {
+
+HRSRC FindResourceInLanguage(HINSTANCE instance, LPCWSTR type, LPCWSTR name, LANGID language) noexcept
+{
+    if (!instance) instance = AfxGetResourceHandle();
+    HRSRC found = nullptr;
+    if (language != 0) found = ::FindResourceExW(instance, type, name, language);
+    if (!found) found = ::FindResourceW(instance, name, type);
+    return found;
+}
+
+const void* LoadResourceBytes(HINSTANCE instance, LPCWSTR type, LPCWSTR name, LANGID language, DWORD* size) noexcept
+{
+    if (!instance) instance = AfxGetResourceHandle();
+    HRSRC found = FindResourceInLanguage(instance, type, name, language);
+    if (!found) return nullptr;
+    HGLOBAL loaded = ::LoadResource(instance, found);
+    if (!loaded) return nullptr;
+    if (size) *size = ::SizeofResource(instance, found);
+    return ::LockResource(loaded);
+}
+
+bool LoadStringInLanguage(HINSTANCE instance, UINT id, LANGID language, std::wstring& text)
+{
+    // A string table block holds 16 strings, each a length word and that many
+    // UTF-16 units; a missing string is a zero length.
+    DWORD size = 0;
+    const auto* block = static_cast<const WCHAR*>(
+        LoadResourceBytes(instance, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1), language, &size));
+    if (!block) return false;
+    const WCHAR* const end = block + size / sizeof(WCHAR);
+    const WCHAR* p = block;
+    for (UINT i = 0; i < (id & 15); ++i) {
+        if (p >= end) return false;
+        p += 1 + *p;
+    }
+    if (p >= end || *p == 0 || p + 1 + *p > end) return false;
+    text.assign(p + 1, *p);
+    return true;
+}
+
+}  // namespace kestra::fw
