@@ -1,0 +1,701 @@
+#include "app/kestradlg.h"
+
+#include <dbt.h>
+
+#include <array>
+#include <string>
+
+#include "app/aboutdlg.h"
+#include "app/app_globals.h"
+#include "app/loadpercent.h"
+#include "app/messages.h"
+#include "framework/app.h"
+#include "framework/menu.h"
+#include "framework/msgbox.h"
+#include "framework/resources.h"
+#include "link/win/hid_win.h"
+#include "model/blocks.h"
+#include "model/defaults.h"
+#include "model/delay_format.h"
+#include "model/values.h"
+#include "res/bitmap_ids.h"
+#include "res/control_ids.h"
+#include "res/resource.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr COLORREF DIALOG_COLOUR = RGB(40, 44, 51);
+constexpr COLORREF EDIT_TEXT_COLOUR = 0xCCCCCC;
+constexpr COLORREF STATIC_TEXT_COLOUR = 0x999999;
+constexpr COLORREF CONNECTED_COLOUR = 0x4AD57B;
+constexpr COLORREF DISCONNECTED_COLOUR = 0x2944CC;
+constexpr const wchar_t* NOT_MUTED_TEXT = L"非静音";
+constexpr const wchar_t* MUTED_TEXT = L"静音";
+
+CString Utf8ToWide(const std::string& text)
+{
+    if (text.empty())
+        return CString();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return CString(std::move(wide));
+}
+
+int ScaleByDpi(int v) { return v * g_dpiX / 96; }
+
+// The ten combo boxes: their items (a string id, or a literal where the id is 0).
+struct ComboItemText {
+    UINT stringId;
+    const wchar_t* literal;
+};
+constexpr ComboItemText SLOPE_ITEMS[] = {{0, L" 6dB/Oct"},  {0, L" 12dB/Oct"}, {0, L" 18dB/Oct"},
+                                         {0, L" 24dB/Oct"}, {0, L" 30dB/Oct"}, {0, L" 36dB/Oct"},
+                                         {0, L" 42dB/Oct"}, {0, L" 48dB/Oct"}, {IDS_SLOPE_OFF, nullptr}};
+constexpr ComboItemText TYPE_ITEMS[] = {{IDS_BUTTERWORTH, nullptr}, {IDS_BESSEL, nullptr}, {IDS_LINKWITZ_RILEY, nullptr}};
+constexpr ComboItemText PAIR12_ITEMS[] = {{IDS_BRIDGE_OFF, nullptr}, {IDS_BASIS_CH1, nullptr}, {IDS_BASIS_CH2, nullptr}};
+constexpr ComboItemText PAIR34_ITEMS[] = {{IDS_BRIDGE_OFF, nullptr}, {IDS_BASIS_CH3, nullptr}, {IDS_BASIS_CH4, nullptr}};
+constexpr ComboItemText PAIR56_ITEMS[] = {{IDS_BRIDGE_OFF, nullptr}, {IDS_BASIS_CH5, nullptr}, {IDS_BASIS_CH6, nullptr}};
+constexpr ComboItemText QUAD_ITEMS[] = {{IDS_BRIDGE_OFF, nullptr}, {IDS_BASIS_CH1, nullptr}, {IDS_BASIS_CH2, nullptr},
+                                        {IDS_BASIS_CH3, nullptr},  {IDS_BASIS_CH4, nullptr}};
+constexpr ComboItemText PAIR78_ITEMS[] = {{IDS_BRIDGE_OFF, nullptr}, {IDS_BASIS_CH7, nullptr}, {IDS_BASIS_CH8, nullptr}};
+constexpr ComboItemText SOURCE_ITEMS[] = {{IDS_SRC_HIGH_LEVEL, nullptr}, {IDS_SRC_AUX, nullptr},
+                                          {IDS_SRC_BLUETOOTH, nullptr},  {IDS_SRC_OPTICAL, nullptr},
+                                          {IDS_SRC_LOW_LEVEL, nullptr},  {IDS_SRC_COAXIAL, nullptr}};
+
+struct ComboSetup {
+    std::span<const ComboItemText> items;
+    COLORREF colour;
+    const wchar_t* face;
+};
+const std::array<ComboSetup, 10> COMBO_SETUPS = {{
+    {PAIR12_ITEMS, 0x999999, L"宋体"},
+    {PAIR34_ITEMS, 0x999999, L"宋体"},
+    {PAIR56_ITEMS, 0x999999, L"宋体"},
+    {QUAD_ITEMS, 0x999999, L"宋体"},
+    {PAIR78_ITEMS, 0x999999, L"宋体"},
+    {TYPE_ITEMS, 0x999999, L"黑体"},
+    {SLOPE_ITEMS, 0x999999, L"黑体"},
+    {TYPE_ITEMS, 0x999999, L"黑体"},
+    {SLOPE_ITEMS, 0x999999, L"黑体"},
+    {SOURCE_ITEMS, 0xCCCCCC, L"黑体"},
+}};
+constexpr int INPUT_SOURCE_COMBO = 9;
+constexpr int FIRST_FILTER_COMBO = 5;
+constexpr std::array<int, 5> COMBO_FIELD_HEIGHT = {18, 23, 30, 35, 40};
+constexpr std::array<int, 5> SOURCE_FIELD_HEIGHT = {16, 16, 18, 20, 40};
+constexpr std::array<int, 5> SOURCE_FONT_HEIGHT = {12, 14, 16, 18, 20};
+constexpr std::array<UINT, 5> SOURCE_BUTTON_PNG = {202, 316, 351, 659, 350};
+constexpr std::array<RECT, 5> SOURCE_PLACE = {{{293, 5, 96, 24}, {336, 10, 98, 22}, {428, 13, 129, 32},
+                                               {512, 16, 157, 26}, {552, 10, 172, 46}}};
+constexpr UINT COMBO_BUTTON_PNG = 202;
+
+constexpr std::array<int, 5> CHANNEL_THUMB_OFFSET = {-1, -5, -7, -8, -8};
+constexpr std::array<int, 5> MASTER_THUMB_OFFSET = {0, -1, -1, -1, -1};
+constexpr std::array<POINT, 5> MASTER_SLIDER_PLACE = {{{1257, 81}, {1439, 107}, {1797, 135}, {2155, 160}, {2336, 180}}};
+constexpr std::array<int, 5> BAND_THUMB_OFFSET = {3, 3, 4, 6, 7};
+constexpr std::array<POINT, 5> BAND_SLIDER_PLACE = {{{48, 340}, {52, 438}, {70, 536}, {71, 610}, {87, 704}}};
+
+CSize BitmapSize(UINT id)
+{
+    CBitmap bitmap;
+    return bitmap.LoadBitmap(id) ? bitmap.GetSize() : CSize();
+}
+
+}  // namespace
+
+int DpiBand(int dpi)
+{
+    if (dpi <= 109) return 0;
+    if (dpi <= 131) return 1;
+    if (dpi <= 157) return 2;
+    if (dpi <= 187) return 3;
+    return 4;
+}
+
+const MessageMap* CKestraDlg::ClassMessageMap() noexcept
+{
+    static constexpr MsgEntry rows[] = {
+        Handle<WM_SYSCOMMAND, &CKestraDlg::OnSysCommand>(),
+        Handle<WM_PAINT, &CKestraDlg::OnPaint>(),
+        Handle<WM_ERASEBKGND, &CKestraDlg::OnEraseBkgnd>(),
+        Handle<WM_QUERYDRAGICON, &CKestraDlg::OnQueryDragIcon>(),
+        Handle<WM_CTLCOLOR, &CKestraDlg::OnCtlColor>(),
+        Handle<WM_NCHITTEST, &CKestraDlg::OnNcHitTest>(),
+        Handle<WM_CLOSE, &CKestraDlg::OnClose>(),
+        Handle<WM_TIMER, &CKestraDlg::OnTimer>(),
+        HandleMessage<WM_DEVICECHANGE, &CKestraDlg::OnDeviceChange>(),
+        HandleCommand<IDOK, &CKestraDlg::OnOkButton>(),
+        HandleCommand<IDC_MINIMIZE, &CKestraDlg::OnMinimizeButton>(),
+        HandleCommand<IDC_CLOSE, &CKestraDlg::OnCloseButton>(),
+        HandleMessage<WM_EQUSER2_RECEIVED, &CKestraDlg::OnEqUser2Received>(),
+        HandleMessage<WM_CHANNEL_NAME_CHANGED, &CKestraDlg::OnChannelNameChanged>(),
+        HandleMessage<WM_EQUSER_RECEIVED, &CKestraDlg::OnEqUserReceived>(),
+        HandleMessage<WM_DEVICE_DISCONNECTED, &CKestraDlg::OnDeviceDisconnected>(),
+        HandleMessage<WM_DEVICE_INFO_RECEIVED, &CKestraDlg::OnDeviceInfoReceived>(),
+        HandleMessage<WM_EQUSER3_RECEIVED, &CKestraDlg::OnEqUser3Received>(),
+        HandleMessage<WM_LINK_NOTICE, &CKestraDlg::OnLinkNotice>(),
+        HandleMessage<WM_PRESET_SAVED, &CKestraDlg::OnPresetSaved>(),
+        HandleMessage<WM_HID_REMOVED, &CKestraDlg::OnHidRemoved>(),
+        HandleMessage<WM_HID_UNEXPECTED_PID, &CKestraDlg::OnHidUnexpectedProductId>(),
+    };
+    static constexpr MessageMap map = MessageMap::Of<CDialogEx>(rows);
+    return &map;
+}
+
+CKestraDlg::CKestraDlg(CWnd* parent, KestraDlgOptions options)
+    : CDialogEx(IDD_KESTRA_DIALOG, parent),
+      m_options(std::move(options)),
+      m_link(g_model, &m_events),
+      m_tcpLink(m_link, m_options.tcpEndpoint, m_options.tcpTiming),
+      m_timers(m_link, *this, [this] { return m_tcpLink.GetState(); })
+{
+    if (CWinApp* app = AfxGetApp())
+        m_hIcon = app->LoadIcon(IDR_MAINFRAME);
+    else
+        m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CKestraDlg::~CKestraDlg()
+{
+    // Normally OnClose stopped them; a window that never ran must not leave
+    // threads behind that point into this object.
+    StopLinkThreads();
+}
+
+void CKestraDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialogEx::DoDataExchange(dx);
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        DDX_Control(dx, res::LEVEL_SLIDER_IDS[static_cast<size_t>(c)], m_levelSliders[c]);
+    DDX_Control(dx, IDC_MASTER_SLIDER, m_masterSlider);
+    for (int b = 0; b < BAND_COUNT; ++b)
+        DDX_Control(dx, res::BAND_SLIDER_IDS[static_cast<size_t>(b)], m_bandSliders[b]);
+    for (size_t i = 0; i < res::COMBO_BOX_IDS.size(); ++i)
+        DDX_Control(dx, res::COMBO_BOX_IDS[i], m_combos[i]);
+}
+
+BOOL CKestraDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+
+    const CString about = LoadAppString(IDS_ABOUTBOX);
+    if (CMenu* menu = GetSystemMenu(FALSE); menu && !about.IsEmpty()) {
+        menu->AppendMenu(MF_SEPARATOR);
+        menu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    EnsureSingleInstance();
+    ReadScreenDpi();
+    g_appTitle = LoadAppString(IDS_APP_TITLE);
+    m_bkBrush.CreateSolidBrush(DIALOG_COLOUR);
+    m_blackBrush.CreateSolidBrush(RGB(0, 0, 0));
+
+    InitChannelSliders();
+    InitComboBoxes();
+    InitMasterVolume();
+    InitBandSliders();
+    InitLabelTexts();
+
+    ResetAllParameters();
+
+    if (m_options.beforeLinksStart)
+        m_options.beforeLinksStart();
+    StartTcpThreads();
+    StartHidThreads();
+
+    SetTimer(TIMER_LINK_POLL, TIMER_LINK_POLL_MS);
+    SetTimer(TIMER_GRAPH_SYNC, TIMER_GRAPH_SYNC_MS);
+    SetTimer(TIMER_STATUS, TIMER_STATUS_MS);
+    SetDlgItemText(IDC_VERSION_TEXT, SOFTWARE_VERSION);
+
+    // Until the model chooser exists the window starts with the device type in
+    // force; a connected processor's identification lays it out again.
+    RelayoutAll();
+
+    SetDefID(IDC_FREQ_CAPTION);
+    if (CWnd* caption = GetDlgItem(IDC_FREQ_CAPTION))
+        caption->SetFocus();
+    return FALSE;
+}
+
+void CKestraDlg::EnsureSingleInstance()
+{
+    if (!m_options.singleInstance)
+        return;
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, AfxGetAppName());
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        AfxMessageBox(LoadAppString(IDS_ALREADY_RUNNING), MB_OK);
+        if (mutex)
+            CloseHandle(mutex);
+        ExitProcess(0);
+    }
+    // Held, and owned, until the process ends.
+}
+
+void CKestraDlg::ReadScreenDpi()
+{
+    if (HDC dc = ::GetDC(m_hWnd)) {
+        g_dpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
+        ::ReleaseDC(m_hWnd, dc);
+    } else {
+        g_dpiX = 96;
+    }
+}
+
+void CKestraDlg::InitChannelSliders()
+{
+    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
+    const UINT thumb = static_cast<UINT>(res::CHANNEL_SLIDER_THUMB_BITMAPS[band]);
+    const CSize thumbSize = BitmapSize(thumb);
+    for (CNewSliderCtrl& slider : m_levelSliders) {
+        slider.SetThumbOffset(CHANNEL_THUMB_OFFSET[band]);
+        slider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
+        slider.SetTrackImages(static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_AFTER_BITMAPS[band]),
+                              static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_UPTO_BITMAPS[band]));
+        slider.SetRange(0, GAIN_OFF, FALSE);
+        slider.SetLineSize(1);
+        slider.SetPageSize(0);
+    }
+}
+
+void CKestraDlg::InitComboBoxes()
+{
+    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
+    // The hidden pair selectors start unbridged.
+    for (int p = 0; p < 4; ++p)
+        g_model.bridgeMode[p] = BRIDGE_OFF;
+    for (size_t i = 0; i < COMBO_SETUPS.size(); ++i) {
+        CMyComboBox& combo = m_combos[i];
+        const ComboSetup& setup = COMBO_SETUPS[i];
+        for (const ComboItemText& item : setup.items)
+            combo.AddItem(item.stringId ? LoadAppString(item.stringId) : CString(item.literal), 0, setup.colour);
+        const bool source = i == INPUT_SOURCE_COMBO;
+        combo.SetItemFont(source ? SOURCE_FONT_HEIGHT[band] : ScaleByDpi(12), setup.face);
+        if (source) {
+            combo.SetColors(0, 0, 0x18181A, 0x252526, 0x252526);
+            combo.SetButtonImages(SOURCE_BUTTON_PNG[band], SOURCE_BUTTON_PNG[band]);
+            combo.SetCurSel(g_model.inputSource - 1);
+            combo.SetItemHeight(-1, static_cast<UINT>(SOURCE_FIELD_HEIGHT[band]));
+            const RECT& r = SOURCE_PLACE[band];
+            combo.SetWindowPos(nullptr, r.left, r.top, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
+        combo.SetButtonImages(COMBO_BUTTON_PNG, COMBO_BUTTON_PNG);
+        combo.SetItemHeight(-1, static_cast<UINT>(COMBO_FIELD_HEIGHT[band]));
+        if (i >= FIRST_FILTER_COMBO)
+            combo.SetColors(0, 0, 0x18181A, 0x252526, 0x252526);
+        else
+            combo.SetCurSel(0);
+    }
+}
+
+void CKestraDlg::InitMasterVolume()
+{
+    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
+    const UINT thumb = static_cast<UINT>(res::MASTER_SLIDER_THUMB_BITMAPS[band]);
+    const CSize thumbSize = BitmapSize(thumb);
+    const UINT after = static_cast<UINT>(res::MASTER_SLIDER_TRACK_AFTER_BITMAPS[band]);
+    m_masterSlider.SetThumbOffset(MASTER_THUMB_OFFSET[band]);
+    m_masterSlider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
+    m_masterSlider.SetTrackImages(after, static_cast<UINT>(res::MASTER_SLIDER_TRACK_UPTO_BITMAPS[band]));
+    m_masterSlider.SetRange(0, MASTER_VOLUME_OFF, FALSE);
+    m_masterSlider.SetLineSize(1);
+    m_masterSlider.SetPageSize(0);
+    const CSize size = BitmapSize(after);
+    m_masterSlider.SetWindowPos(nullptr, MASTER_SLIDER_PLACE[band].x, MASTER_SLIDER_PLACE[band].y, size.cx, size.cy,
+                                SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CKestraDlg::InitBandSliders()
+{
+    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
+    const UINT track = static_cast<UINT>(res::BAND_SLIDER_TRACK_BITMAPS[band]);
+    const UINT thumb = static_cast<UINT>(res::BAND_SLIDER_THUMB_BITMAPS[band]);
+    const CSize thumbSize = BitmapSize(thumb);
+    const CSize trackSize = BitmapSize(track);
+    int x = BAND_SLIDER_PLACE[band].x;
+    for (CNewSliderCtrl& slider : m_bandSliders) {
+        slider.SetThumbOffset(BAND_THUMB_OFFSET[band]);
+        slider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
+        slider.SetTrackImages(track, track);
+        slider.SetWindowPos(nullptr, x, BAND_SLIDER_PLACE[band].y, trackSize.cx, trackSize.cy,
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+        x += trackSize.cx;
+    }
+    for (CNewSliderCtrl& slider : m_bandSliders) {
+        slider.SetRange(0, 300, FALSE);
+        slider.SetLineSize(1);
+        slider.SetPageSize(0);
+    }
+}
+
+void CKestraDlg::InitLabelTexts()
+{
+    static constexpr std::pair<int, UINT> LABELS[] = {
+        {IDC_FREQ_CAPTION, IDS_CAPTION_FREQ},    {IDC_ID_CAPTION, IDS_CAPTION_ID},
+        {IDC_Q_CAPTION, IDS_CAPTION_Q},          {IDC_GAIN_CAPTION, IDS_CAPTION_GAIN},
+        {IDC_BYPASS_CAPTION, IDS_CAPTION_BYPASS}, {IDC_MASTER_CAPTION, IDS_MASTER_VOLUME},
+        {IDC_HPF_TITLE, IDS_HIGHPASS_FILTER},    {IDC_LPF_TITLE, IDS_LOWPASS_FILTER},
+        {IDC_FILTER_TYPE_CAPTION, IDS_CAPTION_TYPE}, {IDC_FILTER_SLOPE_CAPTION, IDS_CAPTION_OCT},
+        {IDC_INPUT_ROW_TITLE, IDS_INPUT_ROW_TITLE}, {IDC_CONNECTION_TEXT, IDS_DISCONNECTED},
+    };
+    for (const auto& [id, text] : LABELS)
+        SetDlgItemText(id, LoadAppString(text));
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        SetDlgItemText(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(c)], Utf8ToWide(m_link.ChannelName(c)));
+}
+
+void CKestraDlg::ResetAllParameters()
+{
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        kestra::ResetAllParameters(g_model);
+    }
+    RedrawChannelButtons();
+    RefreshChannelStrip();
+    for (CNewSliderCtrl& slider : m_levelSliders)
+        slider.Invalidate();
+    m_masterSlider.Invalidate();
+    RefreshEqControls();
+}
+
+void CKestraDlg::RefreshChannelStrip()
+{
+    const Model& m = g_model;
+    const CString normalPhase = LoadAppString(IDS_PHASE_NORMAL);
+    const CString invertedPhase = LoadAppString(IDS_PHASE_INVERTED);
+    std::string text;
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        FormatDelay(m.delay[c].GetValue(), text, m.delayUnit);
+        SetDlgItemText(res::DELAY_EDIT_IDS[i], Utf8ToWide(text));
+        FormatChannelGain(text, m, c);
+        SetDlgItemText(res::GAIN_EDIT_IDS[i], Utf8ToWide(text));
+        m_levelSliders[c].SetPos(m.channelGain[c]);
+        SetDlgItemText(res::PHASE_BUTTON_IDS[i], (m.phaseMask >> c) & 1 ? invertedPhase : normalPhase);
+        SetDlgItemText(res::MUTE_BUTTON_IDS[i], m.muteMask & ChannelMuteBit(c) ? MUTED_TEXT : NOT_MUTED_TEXT);
+    }
+    m_masterSlider.SetPos(m.masterVolume);
+    FormatMasterVolume(text, m);
+    SetDlgItemText(IDC_MASTER_EDIT, Utf8ToWide(text));
+    SetDlgItemText(IDC_MASTER_MUTE, m.muteMask & MUTE_BIT_MASTER ? MUTED_TEXT : NOT_MUTED_TEXT);
+}
+
+void CKestraDlg::RefreshEqControls()
+{
+    const Model& m = g_model;
+    const int c = m.currentChannel;
+    std::string text;
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        const size_t i = static_cast<size_t>(b);
+        SetDlgItemInt(res::BAND_FREQ_EDIT_IDS[i], static_cast<UINT>(m.eqFreq[c][b]), FALSE);
+        m_bandSliders[b].SetPos(m.eqGain[c][b]);
+        FormatBandGain(text, m, b);
+        SetDlgItemText(res::BAND_GAIN_EDIT_IDS[i], Utf8ToWide(text));
+        CString q;
+        q.Format(L"%.2lf", m.eqQ[c][b]);
+        SetDlgItemText(res::BAND_Q_EDIT_IDS[i], q);
+    }
+    m_combos[5].SetCurSel(m.hpfType[c]);
+    m_combos[6].SetCurSel(m.hpfSlope[c]);
+    m_combos[7].SetCurSel(m.lpfType[c]);
+    m_combos[8].SetCurSel(m.lpfSlope[c]);
+    for (int i = FIRST_FILTER_COMBO; i < INPUT_SOURCE_COMBO; ++i)
+        m_combos[i].Invalidate();
+    SetDlgItemInt(IDC_HPF_FREQ, static_cast<UINT>(m.hpfFreq[c]), FALSE);
+    SetDlgItemInt(IDC_LPF_FREQ, static_cast<UINT>(m.lpfFreq[c]), FALSE);
+}
+
+void CKestraDlg::InvalidateItem(int id, BOOL erase)
+{
+    if (HWND item = GetDlgItemHandle(id))
+        ::InvalidateRect(item, nullptr, erase);
+}
+
+void CKestraDlg::RedrawChannelButtons()
+{
+    for (int id : res::CHANNEL_BUTTON_IDS)
+        InvalidateItem(id);
+}
+
+void CKestraDlg::RelayoutAll()
+{
+    const int type = g_model.deviceType;
+    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
+    m_laidOutType = type;
+    if (type < 0 || type >= static_cast<int>(res::SKIN_BITMAPS.size()))
+        return;
+    m_bkBitmap.DeleteObject();
+    m_bkInfo = BITMAP{};
+    if (m_bkBitmap.LoadBitmap(static_cast<UINT>(res::SKIN_BITMAPS[static_cast<size_t>(type)][band]))) {
+        m_bkBitmap.GetBitmap(&m_bkInfo);
+        SetWindowPos(nullptr, 0, 0, m_bkInfo.bmWidth, m_bkInfo.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Invalidate();
+}
+
+void CKestraDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    if (!m_bkBitmap.GetSafeHandle())
+        return;
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    mem.SelectObject(&m_bkBitmap);
+    dc.BitBlt(0, 0, m_bkInfo.bmWidth, m_bkInfo.bmHeight, &mem, 0, 0, SRCCOPY);
+}
+
+BOOL CKestraDlg::OnEraseBkgnd(CDC* dc)
+{
+    if (m_bkBitmap.GetSafeHandle())
+        return TRUE;
+    CRect r;
+    GetClientRect(&r);
+    dc->FillRect(&r, &m_bkBrush);
+    return TRUE;
+}
+
+HBRUSH CKestraDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind)
+{
+    if (kind == CTLCOLOR_EDIT) {
+        dc->SetTextColor(EDIT_TEXT_COLOUR);
+        dc->SetBkColor(RGB(0, 0, 0));
+        return m_blackBrush;
+    }
+    if (kind == CTLCOLOR_STATIC) {
+        COLORREF colour = STATIC_TEXT_COLOUR;
+        if (control && control->GetDlgCtrlID() == IDC_CONNECTION_TEXT)
+            colour = m_link.hidConnected.load() ? CONNECTED_COLOUR : DISCONNECTED_COLOUR;
+        dc->SetTextColor(colour);
+        dc->SetBkColor(DIALOG_COLOUR);
+        return m_bkBrush;
+    }
+    return m_bkBrush;
+}
+
+HCURSOR CKestraDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+LRESULT CKestraDlg::OnNcHitTest(CPoint)
+{
+    const LRESULT hit = Default();
+    return hit == HTCLIENT ? HTCAPTION : hit;
+}
+
+void CKestraDlg::OnSysCommand(UINT id, LPARAM)
+{
+    if ((id & 0xFFF0) == IDM_ABOUTBOX)
+        OnAbout();
+    else
+        Default();
+}
+
+void CKestraDlg::OnAbout()
+{
+    const std::array<char, 16> version = m_link.DeviceVersion();
+    CAboutDlg about(CString(version.data()));
+    about.DoModal();
+}
+
+void CKestraDlg::OnMinimizeButton()
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(&placement);
+    placement.showCmd = SW_SHOWMINIMIZED;
+    SetWindowPlacement(&placement);
+}
+
+void CKestraDlg::OnCloseButton() { SendMessage(WM_CLOSE); }
+
+void CKestraDlg::OnClose()
+{
+    m_link.ReleaseFirmwareImage();
+    for (int id : {TIMER_LINK_POLL, TIMER_GRAPH_SYNC, TIMER_WINDOW_WRITER, TIMER_STATUS, TIMER_READBACK_WATCHDOG})
+        KillTimer(static_cast<UINT_PTR>(id));
+    // A progress dialog still open would wait for a transfer whose threads
+    // are about to end: let it close.
+    m_link.progress = 1000;
+    StopLinkThreads();
+    CDialogEx::OnCancel();
+}
+
+void CKestraDlg::OnTimer(UINT_PTR id)
+{
+    // Timer 7 exchanges values with the response graph, which comes with the
+    // equaliser; until then it has nothing to exchange.
+    if (id != TIMER_GRAPH_SYNC)
+        m_timers.OnTimer(static_cast<int>(id));
+    Default();
+}
+
+// ---- Link threads ------------------------------------------------------------
+
+void CKestraDlg::StartTcpThreads()
+{
+    m_events.Attach(m_hWnd);
+    m_linksRunning = true;
+    m_tcpLink.Start();
+}
+
+void CKestraDlg::StartHidThreads()
+{
+    HidTransport* transport = m_options.hidTransport;
+    if (!transport) {
+        m_ownHidTransport = std::make_unique<win::WinHidTransport>();
+        transport = m_ownHidTransport.get();
+    }
+    m_hidLink = std::make_unique<HidLink>(m_link, *transport, m_events, [this] { return m_tcpLink.GetState(); });
+    m_hidLink->Start();
+    m_hidNotification = win::RegisterHidNotifications(m_hWnd);
+}
+
+void CKestraDlg::StopLinkThreads()
+{
+    if (!m_linksRunning)
+        return;
+    m_events.Detach();
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread stopper([this, done] {
+        m_tcpLink.Stop();
+        if (m_hidLink)
+            m_hidLink->Stop();
+        SetEvent(done);
+    });
+    // A dispatcher may be inside a SendMessage to this thread right now; it
+    // can only finish (and be joined) if this thread keeps serving it.
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    stopper.join();
+    CloseHandle(done);
+    if (m_hidNotification) {
+        UnregisterDeviceNotification(m_hidNotification);
+        m_hidNotification = nullptr;
+    }
+    m_linksRunning = false;
+}
+
+// ---- TimerUi -------------------------------------------------------------------
+
+void CKestraDlg::StartTimer(int id, int periodMs) { SetTimer(static_cast<UINT_PTR>(id), static_cast<UINT>(periodMs)); }
+void CKestraDlg::StopTimer(int id) { KillTimer(static_cast<UINT_PTR>(id)); }
+
+void CKestraDlg::RunProgressDialog()
+{
+    CLoadPercent dialog(m_link.progress);
+    dialog.DoModal();
+}
+
+void CKestraDlg::ShowImportFailed() { AppMessageBox(m_hWnd, IDS_IMPORT_FAILED); }
+
+void CKestraDlg::SetConnectionText(bool connected)
+{
+    SetDlgItemText(IDC_CONNECTION_TEXT, LoadAppString(connected ? IDS_CONNECTED : IDS_DISCONNECTED));
+    InvalidateItem(IDC_CONNECTION_TEXT);
+}
+
+void CKestraDlg::PostDeviceDisconnected() { PostMessage(WM_DEVICE_DISCONNECTED); }
+
+// ---- Messages of the link ------------------------------------------------------
+
+LRESULT CKestraDlg::OnDeviceInfoReceived(WPARAM, LPARAM)
+{
+    if (g_model.deviceType != m_laidOutType)
+        RelayoutAll();
+    return 0;
+}
+
+LRESULT CKestraDlg::OnDeviceDisconnected(WPARAM, LPARAM)
+{
+    RelayoutAll();
+    return 0;
+}
+
+LRESULT CKestraDlg::OnEqUserReceived(WPARAM, LPARAM)
+{
+    m_timers.readBack().OnEqUserReceived();
+    RefreshChannelStrip();
+    RefreshEqControls();
+    return 0;
+}
+
+LRESULT CKestraDlg::OnEqUser2Received(WPARAM, LPARAM)
+{
+    const EqUser2DecodeResult r = m_timers.readBack().OnEqUser2Received();
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        if (r.routingChanged & (1u << c))
+            for (int id : res::ROUTING_CELL_IDS[static_cast<size_t>(c)])
+                InvalidateItem(id);
+    if (r.highMixOnChanged)
+        InvalidateItem(IDC_HIGH_MIX_CHECK);
+    RedrawChannelButtons();
+    for (int id : res::LINK_BUTTON_IDS)
+        InvalidateItem(id);
+    for (int id : res::CURVE_BUTTON_IDS)
+        InvalidateItem(id);
+    for (int id : res::BRIDGE_BUTTON_IDS)
+        InvalidateItem(id);
+    return 0;
+}
+
+LRESULT CKestraDlg::OnEqUser3Received(WPARAM, LPARAM)
+{
+    m_timers.readBack().OnEqUser3Received();
+    for (int id : res::DELAY_UNIT_BUTTON_IDS)
+        InvalidateItem(id);
+    RedrawChannelButtons();
+    return 0;
+}
+
+LRESULT CKestraDlg::OnChannelNameChanged(WPARAM channel, LPARAM)
+{
+    if (channel < static_cast<WPARAM>(CHANNEL_COUNT)) {
+        const int c = static_cast<int>(channel);
+        SetDlgItemText(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(c)], Utf8ToWide(m_link.ChannelName(c)));
+        InvalidateItem(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(c)]);
+    }
+    return 0;
+}
+
+LRESULT CKestraDlg::OnLinkNotice(WPARAM message, LPARAM)
+{
+    if (const char* text = LinkMessageText(static_cast<LinkMessage>(message)))
+        AfxMessageBox(Utf8ToWide(text), MB_OK);
+    return 0;
+}
+
+LRESULT CKestraDlg::OnPresetSaved(WPARAM, LPARAM)
+{
+    AppMessageBox(m_hWnd, IDS_SAVE_SUCCESS);
+    return 0;
+}
+
+LRESULT CKestraDlg::OnHidRemoved(WPARAM, LPARAM)
+{
+    StopTimer(TIMER_WINDOW_WRITER);
+    m_link.progress = 1000;
+    return 0;
+}
+
+LRESULT CKestraDlg::OnHidUnexpectedProductId(WPARAM, LPARAM)
+{
+    AfxMessageBox(L"USBD_PID_FS", MB_OK);
+    SendMessage(WM_CLOSE);
+    return 0;
+}
+
+LRESULT CKestraDlg::OnDeviceChange(WPARAM event, LPARAM data)
+{
+    std::string path;
+    if (m_hidLink && win::RemovedInterfacePath(event, data, path))
+        m_hidLink->OnDeviceRemoved(path);
+    return TRUE;
+}
+
+}  // namespace kestra

@@ -1,0 +1,141 @@
+// CKestraDlg: the program's one main window. It owns every control of the
+// window, the device link with its TCP and USB worker threads and the timers
+// that drive them; everything the program does happens inside its modal run.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/window_events.h"
+#include "controls/mycombobox.h"
+#include "controls/newsliderctrl.h"
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "framework/gdi.h"
+#include "link/device_link.h"
+#include "link/hid_link.h"
+#include "link/tcp_link.h"
+#include "link/timers.h"
+#include "model/model.h"
+
+namespace kestra {
+
+// What a test may change about the window's surroundings. The program uses
+// the defaults: the processor's address from the build settings, the USB
+// devices of the system and the single-instance rule.
+struct KestraDlgOptions {
+    net::Endpoint tcpEndpoint{};
+    TcpLinkTiming tcpTiming{};
+    // Null: the system's HID interfaces through SetupAPI.
+    HidTransport* hidTransport = nullptr;
+    bool singleInstance = true;
+    // Runs right before the first worker thread starts.
+    std::function<void()> beforeLinksStart;
+};
+
+class CKestraDlg : public CDialogEx, private TimerUi {
+public:
+    explicit CKestraDlg(CWnd* parent = nullptr, KestraDlgOptions options = {});
+    ~CKestraDlg() override;
+
+    DeviceLink& Link() { return m_link; }
+    ReadBack& Reader() { return m_timers.readBack(); }
+    int ReadBackState() { return m_timers.readBack().ReadBackState(); }
+    // Whether any link thread may still run.
+    bool LinksRunning() const { return m_linksRunning; }
+    int LaidOutDeviceType() const { return m_laidOutType; }
+
+    void EnsureSingleInstance();
+    void ReadScreenDpi();
+    // Start-up defaults of the model, shown in every control that holds them.
+    void ResetAllParameters();
+    // The delay, level, mute and phase controls of all 16 channels and the master.
+    void RefreshChannelStrip();
+    // The equaliser and crossover controls of the current channel.
+    void RefreshEqControls();
+    void RedrawChannelButtons();
+    void RelayoutAll();
+    void OnAbout();
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    // Enter and Esc never close the main window.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    HCURSOR OnQueryDragIcon();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+    LRESULT OnNcHitTest(CPoint point);
+    void OnClose();
+    void OnTimer(UINT_PTR id);
+    void OnOkButton() {}
+    void OnMinimizeButton();
+    void OnCloseButton();
+
+    LRESULT OnDeviceInfoReceived(WPARAM, LPARAM);
+    LRESULT OnDeviceDisconnected(WPARAM, LPARAM);
+    LRESULT OnEqUserReceived(WPARAM, LPARAM);
+    LRESULT OnEqUser2Received(WPARAM, LPARAM);
+    LRESULT OnEqUser3Received(WPARAM, LPARAM);
+    LRESULT OnChannelNameChanged(WPARAM channel, LPARAM);
+    LRESULT OnLinkNotice(WPARAM message, LPARAM);
+    LRESULT OnPresetSaved(WPARAM, LPARAM);
+    LRESULT OnHidRemoved(WPARAM, LPARAM);
+    LRESULT OnHidUnexpectedProductId(WPARAM productId, LPARAM);
+    LRESULT OnDeviceChange(WPARAM event, LPARAM data);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // TimerUi: what the link's timers need of the window.
+    void StartTimer(int id, int periodMs) override;
+    void StopTimer(int id) override;
+    void RunProgressDialog() override;
+    void ShowImportFailed() override;
+    void SetConnectionText(bool connected) override;
+    void PostDeviceDisconnected() override;
+
+    void InitChannelSliders();
+    void InitComboBoxes();
+    void InitMasterVolume();
+    void InitBandSliders();
+    void InitLabelTexts();
+    void StartTcpThreads();
+    void StartHidThreads();
+    // Ends and joins every worker thread while serving the messages that a
+    // dispatcher may be sending to this window meanwhile.
+    void StopLinkThreads();
+    void InvalidateItem(int id, BOOL erase = TRUE);
+
+    KestraDlgOptions m_options;
+    HICON m_hIcon = nullptr;
+    WindowLinkEvents m_events;
+    DeviceLink m_link;
+    TcpLink m_tcpLink;
+    std::unique_ptr<HidTransport> m_ownHidTransport;
+    std::unique_ptr<HidLink> m_hidLink;
+    LinkTimers m_timers;
+    bool m_linksRunning = false;
+    HDEVNOTIFY m_hidNotification = nullptr;
+
+    CNewSliderCtrl m_levelSliders[CHANNEL_COUNT];
+    CNewSliderCtrl m_masterSlider;
+    CNewSliderCtrl m_bandSliders[BAND_COUNT];
+    CMyComboBox m_combos[10];
+    CBrush m_bkBrush;
+    CBrush m_blackBrush;
+    CBitmap m_bkBitmap;
+    BITMAP m_bkInfo{};
+    int m_laidOutType = -1;
+    int m_peqMode = 1;
+};
+
+// The layout band of a screen DPI: 0 for 96 up to 4 for 192 (edges at
+// 109/110, 131/132, 157/158 and 187/188).
+int DpiBand(int dpi);
+
+}  // namespace kestra

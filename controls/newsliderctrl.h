@@ -1,0 +1,42 @@
+// CNewSliderCtrl: the skinned slider. A native trackbar keeps the value,
+// range, keyboard and dragging; its look is two track bitmaps (before and
+// after the thumb) and a thumb window that follows the native thumb.
+#pragma once
+
+#include <memory>
+
+#include "controls/newslideritem.h"
+#include "controls/newsliderwnd.h"
+#include "framework/controls.h"
+
+class CNewSliderCtrl : public CSliderCtrl {
+public:
+    CNewSliderCtrl() = default;
+    ~CNewSliderCtrl() override;
+
+    // Across the travel direction, in pixels; given before the thumb image.
+    void SetThumbOffset(int offset) { m_thumbOffset = offset; }
+    // Acts once, and not for id 0.
+    void SetThumbImage(UINT bitmapId, int frameWidth, int frameHeight);
+    // The slider takes the size of the before-bitmap, keeping its place.
+    void SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId);
+    void FreeTrackImages();
+
+    void DrawTrack(CDC* dc, BOOL fromPaint);
+    void GetThumbWindowRect(CRect& rect) const;
+
+protected:
+    void OnPaint();
+    void OnMouseMove(UINT flags, CPoint point);
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
+
+    CNewSliderWnd m_thumbWnd;
+    std::unique_ptr<CNewSliderItem> m_trackBefore;
+    std::unique_ptr<CNewSliderItem> m_trackAfter;
+    int m_thumbOffset = 0;
+};
