@@ -591,3 +591,24 @@ TEST_CASE("the templates create real windows with every control")
         }
     }
 }
+
+TEST_CASE("the manifest picks common controls 6, no elevation and DPI awareness")
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    REQUIRE(InitCommonControlsEx(&icc));
+    // The loader took comctl32 from the version 6 side-by-side assembly.
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH);
+    std::wstring lower = path;
+    for (auto& c : lower) c = wchar_t(towlower(c));
+    CAPTURE(Utf8(lower));
+    CHECK(lower.find(L"common-controls_6595b64144ccf1df_6.0.") != std::wstring::npos);
+
+    // Wine reports every process DPI aware and never elevates, so these two
+    // are read from the manifest itself.
+    HRSRC r = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    REQUIRE(r);
+    std::string manifest(static_cast<const char*>(LockResource(LoadResource(nullptr, r))), SizeofResource(nullptr, r));
+    CHECK(manifest.find("level=\"asInvoker\"") != std::string::npos);
+    CHECK(manifest.find("<dpiAware>true</dpiAware>") != std::string::npos);
+}
