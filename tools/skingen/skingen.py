@@ -298,7 +298,8 @@ def paint_skin(band, dtype):
     c.rect(0, TITLE_H[b], w, TITLE_H[b] + 1, LINE)
     grid_x1 = GRID_X0[b] + 31 * (GRID_W[b] + 2)
     eq_top = GRID_LABEL_Y[b] - scale(6, b)
-    eq_bottom = RESET_Y[b] + scale(24, b)
+    # the band buttons' row ends a few pixels above the bridge buttons
+    eq_bottom = (RESET_Y[b] + BAND_BUTTON[b][1] + BRIDGE_Y[b]) // 2
     pad = scale(8, b)
     # response graph, equaliser grid, right-hand column of tools and filters
     c.box(pad, TITLE_H[b] + pad, TOOLS_X[b] - 2 * pad, eq_top - pad, GRAPH, LINE)
@@ -309,7 +310,7 @@ def paint_skin(band, dtype):
         x = GRID_X0[b] + k * (GRID_W[b] + 2) - 1
         c.rect(x, eq_top + pad, x + 1, eq_bottom - pad, BASE)
     # channel strips below
-    strip_top = BRIDGE_Y[b] - scale(4, b)
+    strip_top = eq_bottom + 1
     c.box(pad // 2, strip_top, w - pad // 2, h - pad // 2, PANEL, LINE)
     for x, bw in channel_buttons(dtype, b):
         c.rect(x, CHANNEL_BUTTON_Y[b], x + bw, h - pad, STRIP)
