@@ -36,6 +36,8 @@ void HidLink::Stop() {
     if (auto dev = Current()) dev->Cancel();
     for (auto& t : m_threads)
         if (t.joinable()) t.join();
+    // The threads are gone, so this is the device's last user: it closes here.
+    CloseHidDevice();
     m_started = false;
 }
 
@@ -170,7 +172,12 @@ void HidLink::ReadLoop() {
         }
         switch (device->Read(report, m_timing.readPollMs)) {
         case HidIo::Ok:
-            m_link.ReceiveHidReport(report);
+            // A full receive ring waits for the dispatcher instead of losing
+            // the report.
+            while (!m_link.ReceiveHidReport(report)) {
+                m_dispatchWait.Kick();
+                if (m_readWait.WaitFor(1)) return;
+            }
             m_dispatchWait.Kick();
             break;
         case HidIo::Gone:

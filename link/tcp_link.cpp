@@ -72,7 +72,16 @@ void TcpLink::ReceiveLoop() {
         size_t got = 0;
         switch (conn.socket->Receive(buf.data(), buf.size(), got, 50)) {
         case net::IoResult::Ok:
-            m_link.ReceiveTcpBytes({buf.data(), got});
+            for (size_t i = 0; i < got; ++i) {
+                // A frame is never dropped for want of a slot: while the
+                // dispatcher is behind (a message box of its own, say) the
+                // bytes wait here and the socket's window holds the rest.
+                while (m_link.serialRx.Pending() + 2 >= RING_SLOTS) {
+                    m_dispatchWait.Kick();
+                    if (m_receiveWait.WaitFor(1)) return;
+                }
+                m_link.ReceiveTcpBytes({&buf[i], 1});
+            }
             MarkAlive(m_client);
             m_dispatchWait.Kick();
             break;

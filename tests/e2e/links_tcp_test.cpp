@@ -289,13 +289,12 @@ TEST_CASE("links e2e: the keeper holds off while the USB device is open and reco
 
 // The Windows build under wine64: the same path with Winsock, against the
 // native emulator (16 outputs, factory state) that the test script started.
-TEST_CASE("links e2e: the program's link against the emulator the test script started") {
+// Skipped unless the script named the port; its ctest runs it with --no-skip,
+// so a missing emulator fails there instead of passing unseen.
+TEST_CASE("links e2e: the program's link against the emulator the test script started" *
+          doctest::skip(!ExternalEmulatorPort().has_value())) {
     const auto port = ExternalEmulatorPort();
-#ifdef _WIN32
     REQUIRE_MESSAGE(port.has_value(), "KESTRA_E2E_EMULATOR_PORT names the native emulator's port");
-#else
-    if (!port) return;  // natively the in-process emulator covers this
-#endif
     LinkHarness h(*port);
     h.Start();
     REQUIRE(h.WaitReadBack(0));

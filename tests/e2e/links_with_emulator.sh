@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a command beside the native emulator: starts it on a free loopback port
+# (16 outputs, factory state), hands the port to the command in
+# KESTRA_E2E_EMULATOR_PORT, and stops it afterwards. The Windows build's
+# end-to-end test runs this way under wine64, its Winsock link talking to the
+# native emulator over loopback.
+#   links_with_emulator.sh EMULATOR -- COMMAND [ARGS...]
+set -u
+emulator=$1
+shift
+[ "${1:-}" = "--" ] && shift
+[ -x "$emulator" ] || { echo "no emulator at $emulator" >&2; exit 2; }
+out=$(mktemp)
+"$emulator" --port 0 --device 16ch --log /dev/null >"$out" 2>&1 </dev/null &
+pid=$!
+cleanup() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  rm -f "$out"
+}
+trap cleanup EXIT
+port=
+for _ in $(seq 200); do
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$out")
+  [ -n "$port" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$port" ]; then
+  echo "the emulator did not start:" >&2
+  cat "$out" >&2
+  exit 2
+fi
+KESTRA_E2E_EMULATOR_PORT=$port "$@"
