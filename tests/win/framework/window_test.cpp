@@ -1,0 +1,109 @@
+// Windows the objects create themselves, and data exchange with validation.
+#include "probe_dialog.h"
+
+#include <doctest/doctest.h>
+
+using probe::Dialog;
+using probe::Log;
+
+namespace {
+
+class Child : public CWnd {
+public:
+    Log* log = nullptr;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int OnCreate(LPCREATESTRUCTW create)
+    {
+        log->push_back("child created " + std::to_string(reinterpret_cast<UINT_PTR>(create->hMenu)));
+        return 0;
+    }
+    void OnLButtonDown(UINT, CPoint point)
+    {
+        log->push_back("child down " + std::to_string(point.x) + "," + std::to_string(point.y));
+    }
+};
+
+const MessageMap* Child::ClassMessageMap() noexcept
+{
+    static constexpr MsgEntry rows[] = {
+        Handle<WM_CREATE, &Child::OnCreate>(),
+        Handle<WM_LBUTTONDOWN, &Child::OnLButtonDown>(),
+    };
+    static constexpr MessageMap map = MessageMap::Of<CWnd>(rows);
+    return &map;
+}
+
+}  // namespace
+
+TEST_CASE("a window the object creates is its object's from WM_CREATE to its destruction")
+{
+    Dialog dialog;
+    Child kept;
+    HWND orphan = nullptr;
+    bool found = false;
+    dialog.onInit = [&](Dialog& d) {
+        kept.log = &d.log;
+        REQUIRE(kept.Create(AfxRegisterWndClass(CS_DBLCLKS), L"", WS_VISIBLE, CRect(0, 0, 20, 20), &d, 77));
+        found = d.GetDlgItem(77) == &kept;
+        kept.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, -4));
+        {
+            Child scoped;
+            scoped.log = &d.log;
+            scoped.Create(AfxRegisterWndClass(CS_DBLCLKS), L"", WS_VISIBLE, CRect(0, 0, 5, 5), &d, 78);
+            orphan = scoped.GetSafeHwnd();
+        }
+        d.Finish(0);
+    };
+    REQUIRE(dialog.DoModal() == 0);
+    CHECK(found);
+    CHECK(dialog.log == Log{"child created 77", "child down 3,-4", "child created 78"});
+    CHECK(orphan != nullptr);
+    CHECK_FALSE(::IsWindow(orphan));              // destroyed with its object
+    CHECK(kept.GetSafeHwnd() == nullptr);         // let go when its parent went
+}
+
+namespace {
+class NameDialog : public Dialog {
+public:
+    CString name;
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        Dialog::DoDataExchange(dx);
+        DDX_Text(dx, IDC_SECOND_ENTRY, name);
+        DDV_MaxChars(dx, name, 10);
+    }
+};
+}  // namespace
+
+TEST_CASE("a name longer than its limit is refused at OK and the dialog stays open")
+{
+    std::vector<CString> shown;
+    kestra::fw::ScopedPrompts prompts({[&](const kestra::fw::MessageBoxRequest& r) {
+                                           shown.push_back(r.text);
+                                           return IDOK;
+                                       },
+                                       {}});
+    NameDialog dialog;
+    dialog.closeOnOkCancel = true;
+    dialog.name = L"Default";
+    UINT limit = 0;
+    bool refusedAndFocused = false;
+    dialog.onInit = [&](Dialog& d) {
+        limit = static_cast<UINT>(d.SendDlgItemMessage(IDC_SECOND_ENTRY, EM_GETLIMITTEXT));
+        d.SetDlgItemText(IDC_SECOND_ENTRY, L"ElevenChars");  // a stored name may be longer than typing allows
+        d.PostMessage(WM_COMMAND, IDOK);
+        d.RunLater([&](Dialog& later) {
+            refusedAndFocused = ::GetFocus() == later.GetDlgItemHandle(IDC_SECOND_ENTRY);
+            later.SetDlgItemText(IDC_SECOND_ENTRY, L"TenChars!!");
+            later.PostMessage(WM_COMMAND, IDOK);
+        });
+    };
+    CHECK(dialog.DoModal() == IDOK);
+    CHECK(limit == 10);
+    REQUIRE(shown.size() == 1);
+    CHECK(shown[0].Find(L"10") >= 0);
+    CHECK(refusedAndFocused);
+    CHECK(probe::Narrow(dialog.name) == "TenChars!!");
+}
