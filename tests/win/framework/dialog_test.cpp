@@ -252,12 +252,7 @@ TEST_CASE("the template comes in the interface language, falling back to the sys
 
 TEST_CASE("a framework exception escaping a handler is reported and the run goes on")
 {
-    std::vector<CString> shown;
-    kestra::fw::ScopedPrompts prompts({[&](const kestra::fw::MessageBoxRequest& r) {
-                                           shown.push_back(r.text);
-                                           return IDOK;
-                                       },
-                                       {}});
+    probe::RecordedBoxes boxes;
     Dialog dialog;
     dialog.onInit = [](Dialog& d) {
         d.PostMessage(probe::kThrow);
@@ -265,7 +260,7 @@ TEST_CASE("a framework exception escaping a handler is reported and the run goes
         d.Finish(8);
     };
     CHECK(dialog.DoModal() == 8);
-    REQUIRE(shown.size() == 1);
-    CHECK(shown[0].Find(L"missing.txt") >= 0);
+    REQUIRE(boxes.shown.size() == 1);
+    CHECK(boxes.shown[0].text.Find(L"missing.txt") >= 0);
     CHECK(dialog.log == Log{"custom 2 2"});
 }

@@ -23,6 +23,23 @@ using Log = std::vector<std::string>;
 
 std::string Narrow(const CString& text);
 
+// Answers every message box with `answer` and keeps what it was asked.
+class RecordedBoxes {
+public:
+    explicit RecordedBoxes(int answer = IDOK)
+        : m_prompts({[this, answer](const kestra::fw::MessageBoxRequest& r) {
+                         shown.push_back(r);
+                         return answer;
+                     },
+                     {}})
+    {
+    }
+    std::vector<kestra::fw::MessageBoxRequest> shown;
+
+private:
+    kestra::fw::ScopedPrompts m_prompts;
+};
+
 class Entry : public CEdit {
 public:
     Log* log = nullptr;

@@ -58,16 +58,13 @@ UINT BoxFromWorker(LPVOID) { return static_cast<UINT>(AfxMessageBox(L"USBD_PID_F
 
 TEST_CASE("a message box from a worker thread has no owner window")
 {
-    std::vector<HWND> owners;
-    ScopedPrompts prompts({[&](const MessageBoxRequest& r) {
-                               owners.push_back(r.owner);
-                               return IDOK;
-                           },
-                           {}});
+    probe::RecordedBoxes boxes;  // the worker adds while this thread waits for it
     probe::Dialog main;
     CWinApp app;
     app.m_pMainWnd = &main;
-    main.onInit = [](probe::Dialog& d) {
+    HWND mainWindow = nullptr;
+    main.onInit = [&](probe::Dialog& d) {
+        mainWindow = d.GetSafeHwnd();
         AfxMessageBox(L"on the window's thread");
         CWinThread* worker = AfxBeginThread(BoxFromWorker, nullptr, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
         worker->m_bAutoDelete = FALSE;
@@ -77,9 +74,9 @@ TEST_CASE("a message box from a worker thread has no owner window")
         d.Finish(0);
     };
     CHECK(main.DoModal() == 0);
-    REQUIRE(owners.size() == 2);
-    CHECK(owners[0] != nullptr);
-    CHECK(owners[1] == nullptr);
+    REQUIRE(boxes.shown.size() == 2);
+    CHECK(boxes.shown[0].owner == mainWindow);
+    CHECK(boxes.shown[1].owner == nullptr);
 }
 
 namespace {

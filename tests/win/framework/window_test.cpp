@@ -79,12 +79,7 @@ public:
 
 TEST_CASE("a name longer than its limit is refused at OK and the dialog stays open")
 {
-    std::vector<CString> shown;
-    kestra::fw::ScopedPrompts prompts({[&](const kestra::fw::MessageBoxRequest& r) {
-                                           shown.push_back(r.text);
-                                           return IDOK;
-                                       },
-                                       {}});
+    probe::RecordedBoxes boxes;
     NameDialog dialog;
     dialog.closeOnOkCancel = true;
     dialog.name = L"Default";
@@ -102,8 +97,8 @@ TEST_CASE("a name longer than its limit is refused at OK and the dialog stays op
     };
     CHECK(dialog.DoModal() == IDOK);
     CHECK(limit == 10);
-    REQUIRE(shown.size() == 1);
-    CHECK(shown[0].Find(L"10") >= 0);
+    REQUIRE(boxes.shown.size() == 1);
+    CHECK(boxes.shown[0].text.Find(L"10") >= 0);
     CHECK(refusedAndFocused);
     CHECK(probe::Narrow(dialog.name) == "TenChars!!");
 }
