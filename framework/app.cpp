@@ -1,5 +1,6 @@
 #include "framework/app.h"
 
+#include "framework/guard.h"
 #include "framework/resources.h"
 
 #include <atomic>
@@ -45,7 +46,7 @@ int CWinApp::Run()
 {
     MSG msg{};
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (CWnd::WalkPreTranslateTree(nullptr, &msg)) continue;
+        if (kestra::fw::Guarded([&] { return CWnd::WalkPreTranslateTree(nullptr, &msg); })) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

@@ -1,6 +1,7 @@
 #include "framework/dialog.h"
 
 #include "framework/app.h"
+#include "framework/guard.h"
 #include "framework/msgbox.h"
 #include "framework/resources.h"
 
@@ -138,14 +139,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM, LPARAM l
     if (message != WM_INITDIALOG) return FALSE;  // everything else went through the object already
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     if (!dialog || !dialog->SubclassWindow(window)) return TRUE;
-    try {
-        return dialog->OnInitDialog();
-    } catch (const CException& e) {
-        e.ReportError();
-    } catch (const std::exception& e) {
-        AfxMessageBox(CString::FromAnsi(e.what()), MB_OK | MB_ICONERROR);
-    }
-    return TRUE;
+    return kestra::fw::Guarded([dialog]() -> INT_PTR { return dialog->OnInitDialog(); }, INT_PTR{TRUE});
 }
 
 BOOL CDialog::OnInitDialog()
@@ -221,7 +215,7 @@ void CDialog::RunModalLoop()
             m_nModalResult = -1;
             break;
         }
-        if (CWnd::WalkPreTranslateTree(m_hWnd, &msg)) continue;
+        if (kestra::fw::Guarded([&] { return CWnd::WalkPreTranslateTree(m_hWnd, &msg); })) continue;
         if (m_hWnd && ::IsDialogMessageW(m_hWnd, &msg)) continue;
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);

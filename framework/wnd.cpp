@@ -2,6 +2,7 @@
 
 #include "framework/exception.h"
 #include "framework/gdi.h"
+#include "framework/guard.h"
 #include "framework/menu.h"
 #include "framework/app.h"
 #include "framework/msgbox.h"
@@ -75,20 +76,6 @@ bool Matches(const MsgEntry& row, UINT message, WPARAM wParam, LPARAM lParam)
         return header && header->code == row.code && IdMatches(row, static_cast<UINT>(header->idFrom));
     }
     return true;
-}
-
-// Runs a handler call; a framework exception is reported, anything else is
-// shown as an error, and neither unwinds into Windows.
-template <class F> LRESULT Guarded(F&& call) noexcept
-{
-    try {
-        return call();
-    } catch (const CException& e) {
-        e.ReportError();
-    } catch (const std::exception& e) {
-        AfxMessageBox(CString::FromAnsi(e.what()), MB_OK | MB_ICONERROR);
-    }
-    return 0;
 }
 
 }  // namespace
@@ -209,7 +196,7 @@ LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LP
     }
     const MSG saved = self->m_currentMsg;
     self->m_currentMsg = MSG{window, message, wParam, lParam, 0, {}};
-    const LRESULT result = Guarded([&] { return self->WindowProc(message, wParam, lParam); });
+    const LRESULT result = kestra::fw::Guarded([&] { return self->WindowProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {
         self->DetachAfterLastMessage();  // the window's last message: the object lets go
         return result;
