@@ -22,7 +22,10 @@ namespace kestra::links_e2e {
 #ifndef _WIN32
 class InProcessEmulator {
 public:
-    explicit InProcessEmulator(const char* kind) { processor.SetDevice(*emu::FindDeviceKind(kind), emu::kDefaultFirmwareDate); }
+    // paceMs: between two replies, as a real processor trickles them out.
+    explicit InProcessEmulator(const char* kind, int paceMs = 6) : m_paceMs(paceMs) {
+        processor.SetDevice(*emu::FindDeviceKind(kind), emu::kDefaultFirmwareDate);
+    }
     ~InProcessEmulator() { Stop(); }
 
     // Listens on port (0: a free one) and serves on a thread of its own.
@@ -31,6 +34,7 @@ public:
         m_stop = false;
         emu::ServerOptions options;
         options.port = port;
+        options.paceMs = m_paceMs;
         m_server = std::make_unique<emu::TcpServer>(processor, options, nullptr);
         std::string error;
         if (!m_server->Listen(error)) return false;
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<emu::TcpServer> m_server;
     std::thread m_thread;
     uint16_t m_port = 0;
+    int m_paceMs;
 };
 #endif
 

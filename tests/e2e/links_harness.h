@@ -6,8 +6,6 @@
 // that ends at progress 1000, as the real one does.
 #pragma once
 
-#include <doctest/doctest.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
