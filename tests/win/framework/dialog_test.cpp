@@ -194,9 +194,16 @@ TEST_CASE("owner-draw and colour requests go to the control's object first, the 
     LRESULT boundBrush = 0;
     LRESULT declinedBrush = 0;
     LRESULT plainBrush = 0;
+    UINT measuredHeight = 0;
     dialog.onInit = [&](Dialog& shown) { shown.RunLater([&](Dialog& d) {
         d.drawn.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         d.GetDlgItem(IDC_DRAWN_PLAIN)->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        d.combo.AddString(L"Butterworth");
+        d.combo.SetCurSel(0);
+        d.combo.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        MEASUREITEMSTRUCT measure{ODT_COMBOBOX, IDC_DRAWN_COMBO, 0, 0, 0, 0};
+        d.SendMessage(WM_MEASUREITEM, IDC_DRAWN_COMBO, reinterpret_cast<LPARAM>(&measure));
+        measuredHeight = measure.itemHeight;
 
         CDC memory;
         memory.CreateCompatibleDC(nullptr);
@@ -214,6 +221,10 @@ TEST_CASE("owner-draw and colour requests go to the control's object first, the 
     CHECK(Has(dialog.log, "button draws 1002"));
     CHECK_FALSE(Has(dialog.log, "parent draws 1002"));
     CHECK(Has(dialog.log, "parent draws 1003"));
+    CHECK(Has(dialog.log, "combo draws 0"));
+    CHECK_FALSE(Has(dialog.log, "parent draws 1020"));
+    CHECK(Has(dialog.log, "combo measures"));
+    CHECK(measuredHeight == 30);
     CHECK(boundBrush == reinterpret_cast<LRESULT>(static_cast<HBRUSH>(dialog.coloured.brush)));
     CHECK(declinedBrush == reinterpret_cast<LRESULT>(static_cast<HBRUSH>(dialog.parentBrush)));
     CHECK(plainBrush == reinterpret_cast<LRESULT>(static_cast<HBRUSH>(dialog.parentBrush)));

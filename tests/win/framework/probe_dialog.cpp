@@ -87,7 +87,7 @@ const MessageMap* Dialog::ClassMessageMap() noexcept
 
 BOOL Dialog::OnInitDialog()
 {
-    entry.log = drawn.log = coloured.log = &log;
+    entry.log = drawn.log = coloured.log = combo.log = &log;
     CDialogEx::OnInitDialog();
     SetTimer(kWatchdogTimer, 5000);
     if (onInit) onInit(*this);
@@ -101,6 +101,7 @@ void Dialog::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_ENTRY, entry);
     DDX_Control(dx, IDC_DRAWN, drawn);
     DDX_Control(dx, IDC_COLOURED, coloured);
+    DDX_Control(dx, IDC_DRAWN_COMBO, combo);
 }
 
 void Dialog::OnOK()

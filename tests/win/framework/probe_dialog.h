@@ -71,6 +71,20 @@ private:
     HBRUSH CtlColor(CDC* dc, UINT kind);
 };
 
+class DrawnCombo : public CComboBox {
+public:
+    Log* log = nullptr;
+    void DrawItem(LPDRAWITEMSTRUCT item) override
+    {
+        if (log) log->push_back("combo draws " + std::to_string(static_cast<int>(item->itemID)));
+    }
+    void MeasureItem(LPMEASUREITEMSTRUCT item) override
+    {
+        if (log) log->push_back("combo measures");
+        item->itemHeight = 30;
+    }
+};
+
 class Dialog : public CDialogEx {
 public:
     explicit Dialog(CWnd* parent = nullptr) : CDialogEx(IDD_PROBE, parent) {}
@@ -83,6 +97,7 @@ public:
     Entry entry;
     DrawnButton drawn;
     ColouredText coloured;
+    DrawnCombo combo;
     CBrush parentBrush{RGB(4, 5, 6)};
 
     // Posts kFinish: the run ends with `result` once the queue before it is done.
