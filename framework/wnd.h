@@ -54,6 +54,7 @@ struct MessageMap {
 
 // In a class body: declares the class's message map; define ClassMessageMap()
 // in the .cpp with a static constexpr table and MessageMap::Of<Base>(table).
+// It leaves the access at public.
 #define DECLARE_MESSAGE_MAP()                                                   \
 public:                                                                         \
     static const ::MessageMap* ClassMessageMap() noexcept;                     \
