@@ -283,6 +283,9 @@ TEST_CASE("Faults change exactly the reply they name") {
         {"short:13:1", {0xA5, 11, 0x0D, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0E}, false},
         {"truncate:13:1", std::vector<uint8_t>(frame.begin(), frame.begin() + 12), false},
         {"close:*:5", {}, true},
+        {"drop:13:0:*", {}, false},
+        {"drop:13:0:2", {}, false},
+        {"drop:13:0:1", frame, false},
     };
     for (const Row& row : rows) {
         CAPTURE(row.rule);
@@ -300,7 +303,8 @@ TEST_CASE("Faults change exactly the reply they name") {
         CHECK(session.TakeBytes() == row.expected);
         CHECK(session.Closed() == row.closed);
     }
-    for (const char* bad : {"drop", "drop:4", "explode:4:1", "drop:300:1", "drop:4:-1", "drop:4:x"}) {
+    for (const char* bad : {"drop", "drop:4", "explode:4:1", "drop:300:1", "drop:4:-1", "drop:4:x", "drop:4:1:0",
+                            "drop:4:1:2:3"}) {
         CAPTURE(bad);
         CHECK(!ParseFaultRule(bad));
     }

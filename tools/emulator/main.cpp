@@ -31,9 +31,10 @@ void PrintHelp() {
         "  --pattern SEED         fill the blocks and the preset memory from SEED\n"
         "  --log FILE             write the frame log to FILE instead of standard output\n"
         "  --pace-ms N            milliseconds between two replies (default 6; 0 = no pacing)\n"
-        "  --fault KIND:CODE:NTH  fault on the NTH (from 0) reply with code CODE (* = any);\n"
-        "                         KIND is drop, corrupt, badlength, short, truncate or close;\n"
-        "                         may be given several times\n"
+        "  --fault KIND:CODE:NTH[:COUNT]\n"
+        "                         fault on COUNT replies (default 1, * = all) with code CODE\n"
+        "                         (* = any), from the NTH (from 0) on; KIND is drop, corrupt,\n"
+        "                         badlength, short, truncate or close; may be given several times\n"
         "  --once                 stop when the first connection ends\n");
 }
 
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--fault") {
             const char* v = value();
             const auto rule = v ? ParseFaultRule(v) : std::nullopt;
-            if (!rule) return Fail("--fault needs KIND:CODE:NTH");
+            if (!rule) return Fail("--fault needs KIND:CODE:NTH[:COUNT]");
             options.faults.push_back(*rule);
         } else if (arg == "--once") {
             options.once = true;

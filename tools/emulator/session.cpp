@@ -37,13 +37,18 @@ const char* FaultKindName(FaultKind kind) {
 }
 
 std::optional<FaultRule> ParseFaultRule(std::string_view text) {
-    const auto first = text.find(':');
-    const auto second = first == std::string_view::npos ? first : text.find(':', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
+    std::string_view fields[4];
+    std::size_t count = 0;
+    while (count < 4) {
+        const auto colon = text.find(':');
+        fields[count++] = text.substr(0, colon);
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+        if (count == 4) return std::nullopt;  // a fifth field
+    }
+    if (count < 3) return std::nullopt;
     FaultRule rule;
-    const std::string_view kind = text.substr(0, first);
-    const std::string_view code = text.substr(first + 1, second - first - 1);
-    const std::string_view nth = text.substr(second + 1);
+    const std::string_view kind = fields[0], code = fields[1], nth = fields[2];
     bool known = false;
     for (const auto& entry : kFaultNames) {
         if (kind == entry.name) {
@@ -60,6 +65,11 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text) {
     const auto index = ParseNumber(nth);
     if (!index || *index > 0xFFFFFFFFL) return std::nullopt;
     rule.nth = static_cast<uint32_t>(*index);
+    if (count == 4) {
+        const auto repeat = fields[3] == "*" ? std::optional<long>(0) : ParseNumber(fields[3]);
+        if (!repeat || *repeat > 0xFFFFFFFFL || (fields[3] != "*" && *repeat == 0)) return std::nullopt;
+        rule.count = static_cast<uint32_t>(*repeat);
+    }
     return rule;
 }
 
@@ -118,7 +128,9 @@ std::optional<FaultKind> Session::FaultFor(uint8_t code) {
     for (std::size_t i = 0; i < m_faults.size(); ++i) {
         const FaultRule& rule = m_faults[i];
         if (rule.code >= 0 && rule.code != code) continue;
-        if (m_faultSeen[i]++ == rule.nth && !hit) hit = rule.kind;
+        const uint32_t seen = m_faultSeen[i]++;
+        const bool inRange = seen >= rule.nth && (rule.count == 0 || seen - rule.nth < rule.count);
+        if (inRange && !hit) hit = rule.kind;
     }
     return hit;
 }

@@ -31,15 +31,17 @@ enum class FaultKind {
     Close,      // the connection closes instead of sending it
 };
 
-// Applies to the nth (0-based) reply whose code matches, or to the nth
-// reply of all when code is negative.
+// Applies to `count` replies whose code matches (any code when negative),
+// from the nth (0-based) of them on; a count of 0 means every one from there.
 struct FaultRule {
     FaultKind kind = FaultKind::Drop;
     int code = -1;
     uint32_t nth = 0;
+    uint32_t count = 1;
 };
 
-// "drop:4:10", "close:*:120", "corrupt:17:0"; nullopt when malformed.
+// KIND:CODE:NTH[:COUNT], e.g. "drop:4:10", "close:*:120", "corrupt:0x11:0:*";
+// nullopt when malformed.
 std::optional<FaultRule> ParseFaultRule(std::string_view text);
 const char* FaultKindName(FaultKind kind);
 
