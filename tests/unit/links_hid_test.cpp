@@ -126,10 +126,9 @@ TEST_CASE("links hid: reports both ways through the link's threads, with the emu
     REQUIRE(f.WaitFor([&] { return f.link.deviceInfoReceived == 1; }));
     CHECK(f.link.serialTx.Empty());
     f.link.RequestEqUser(0);
-    REQUIRE(f.WaitFor([&] {
-        return std::count(f.events.blocks.begin(), f.events.blocks.end(), ParamBlock::EqUser) == 1;
-    }));
+    REQUIRE(f.WaitFor([&] { return f.link.progress == 1000; }));  // the last chunk
     f.hid.Stop();
+    CHECK(std::count(f.events.blocks.begin(), f.events.blocks.end(), ParamBlock::EqUser) == 1);
 
     const auto written = dsp->Written();
     REQUIRE(written.size() == 2);
