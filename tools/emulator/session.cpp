@@ -18,12 +18,12 @@ constexpr struct {
     {FaultKind::Short, "short"},       {FaultKind::Truncate, "truncate"}, {FaultKind::Close, "close"},
 };
 
-std::optional<long> ParseNumber(std::string_view text) {
-    long value = 0;
+std::optional<uint64_t> ParseNumber(std::string_view text) {
+    uint64_t value = 0;
     const int base = text.starts_with("0x") ? 16 : 10;
     if (base == 16) text.remove_prefix(2);
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < 0) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
     return value;
 }
 
@@ -63,11 +63,11 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text) {
         rule.code = static_cast<int>(*value);
     }
     const auto index = ParseNumber(nth);
-    if (!index || *index > 0xFFFFFFFFL) return std::nullopt;
+    if (!index || *index > 0xFFFFFFFFu) return std::nullopt;
     rule.nth = static_cast<uint32_t>(*index);
     if (count == 4) {
-        const auto repeat = fields[3] == "*" ? std::optional<long>(0) : ParseNumber(fields[3]);
-        if (!repeat || *repeat > 0xFFFFFFFFL || (fields[3] != "*" && *repeat == 0)) return std::nullopt;
+        const auto repeat = fields[3] == "*" ? std::optional<uint64_t>(0) : ParseNumber(fields[3]);
+        if (!repeat || *repeat > 0xFFFFFFFFu || (fields[3] != "*" && *repeat == 0)) return std::nullopt;
         rule.count = static_cast<uint32_t>(*repeat);
     }
     return rule;
