@@ -68,10 +68,15 @@ struct RealFileSystem final : LanguageFileSystem {
 };
 }  // namespace
 
+LanguageChoice ChooseUiLanguage(std::span<const std::wstring> paths, uint16_t systemLangId)
+{
+    return ChooseUiLanguage(RealFileSystem{}, paths, systemLangId);
+}
+
 LanguageChoice ChooseUiLanguage(uint16_t systemLangId)
 {
     static const std::wstring paths[] = {LANGUAGE_FILE_PATHS[0], LANGUAGE_FILE_PATHS[1], LANGUAGE_FILE_PATHS[2]};
-    return ChooseUiLanguage(RealFileSystem{}, paths, systemLangId);
+    return ChooseUiLanguage(paths, systemLangId);
 }
 
 }  // namespace kestra

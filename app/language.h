@@ -40,7 +40,8 @@ uint16_t LanguageForSystem(uint16_t systemLangId);
 LanguageChoice ChooseUiLanguage(const LanguageFileSystem& fs, std::span<const std::wstring> paths,
                                 uint16_t systemLangId);
 
-// The same over the real file system and the usual paths.
+// The same over the real file system: at the given paths, or the usual ones.
+LanguageChoice ChooseUiLanguage(std::span<const std::wstring> paths, uint16_t systemLangId);
 LanguageChoice ChooseUiLanguage(uint16_t systemLangId);
 
 }  // namespace kestra

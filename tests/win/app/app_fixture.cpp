@@ -1,0 +1,54 @@
+#include "app_fixture.h"
+
+#include <commctrl.h>
+#include <objidl.h>
+#include <gdiplus.h>
+#include <tlhelp32.h>
+
+#include "app/app_globals.h"
+#include "app/kestra.h"
+#include "framework/resources.h"
+#include "model/model.h"
+#include "ui_script.h"
+
+namespace kestra::test {
+
+void PrepareProcess(LANGID language)
+{
+    static bool started = false;
+    if (!started) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        static ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        started = true;
+    }
+    g_langId = language;
+    ApplyUiLanguage(language, false);
+}
+
+void FreshModel() { g_model = Model{}; }
+
+int ThreadCount()
+{
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    const DWORD self = ::GetCurrentProcessId();
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == self)
+            ++count;
+    ::CloseHandle(snapshot);
+    return count;
+}
+
+std::string StringIn(UINT id, LANGID language)
+{
+    std::wstring text;
+    fw::LoadStringInLanguage(::GetModuleHandleW(nullptr), id, language, text);
+    return Narrow(text.c_str());
+}
+
+}  // namespace kestra::test

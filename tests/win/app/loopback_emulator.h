@@ -1,0 +1,48 @@
+// The emulated processor served over Winsock on 127.0.0.1 from inside a
+// Windows test program, so window tests need no second process. The
+// processor is only touched by the server thread while it runs; tests read
+// it through WithProcessor, which takes the same lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tools/emulator/processor.h"
+#include "tools/emulator/session.h"
+
+namespace kestra::test {
+
+class LoopbackEmulator {
+public:
+    explicit LoopbackEmulator(std::vector<emu::FaultRule> faults = {}, int paceMs = 1);
+    ~LoopbackEmulator();
+
+    uint16_t Port() const { return m_port; }
+    // Runs f on the processor under the server's lock.
+    void WithProcessor(const std::function<void(emu::Processor&)>& f);
+    // Stops answering: commands are still read, no reply goes out.
+    void SetSilent(bool silent) { m_silent = silent; }
+    int Connections() const { return m_connections.load(); }
+    void Stop();
+
+private:
+    void Run();
+    void Serve(uintptr_t client);
+
+    emu::Processor m_processor;
+    std::mutex m_mutex;
+    std::vector<emu::FaultRule> m_faults;
+    int m_paceMs;
+    uintptr_t m_listen;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_silent{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+}  // namespace kestra::test

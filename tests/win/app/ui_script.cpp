@@ -1,0 +1,106 @@
+#include "ui_script.h"
+
+#include <map>
+#include <memory>
+
+namespace kestra::test {
+
+namespace {
+std::map<UINT_PTR, UiScript*>& Scripts()
+{
+    static std::map<UINT_PTR, UiScript*> scripts;
+    return scripts;
+}
+}  // namespace
+
+UiScript::UiScript(HWND* target, std::vector<Step> steps, int timeoutMs, std::function<void()> onTimeout,
+                   int periodMs)
+    : m_target(target), m_steps(std::move(steps)), m_onTimeout(std::move(onTimeout)),
+      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
+{
+    m_timer = ::SetTimer(nullptr, 0, static_cast<UINT>(periodMs), &UiScript::Tick);
+    Scripts()[m_timer] = this;
+}
+
+UiScript::~UiScript()
+{
+    ::KillTimer(nullptr, m_timer);
+    Scripts().erase(m_timer);
+}
+
+void CALLBACK UiScript::Tick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    auto it = Scripts().find(id);
+    if (it != Scripts().end())
+        it->second->Run();
+}
+
+void UiScript::Run()
+{
+    // A step may open a nested modal loop that ticks again: not re-entered.
+    if (m_running || Finished() || m_timedOut)
+        return;
+    m_running = true;
+    while (!Finished() && m_steps[m_next]())
+        ++m_next;
+    if (!Finished() && std::chrono::steady_clock::now() > m_deadline) {
+        m_timedOut = true;
+        if (m_onTimeout)
+            m_onTimeout();
+        else if (m_target && *m_target)
+            ::PostMessageW(*m_target, WM_CLOSE, 0, 0);
+    }
+    m_running = false;
+}
+
+UiScript::Step Pause(int ms)
+{
+    auto until = std::make_shared<std::chrono::steady_clock::time_point>();
+    return [until, ms] {
+        const auto now = std::chrono::steady_clock::now();
+        if (*until == std::chrono::steady_clock::time_point{})
+            *until = now + std::chrono::milliseconds(ms);
+        return now >= *until;
+    };
+}
+
+namespace {
+struct DialogSearch {
+    HWND except;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<DialogSearch*>(param);
+    wchar_t cls[32] = {};
+    ::GetClassNameW(window, cls, 32);
+    if (window != search->except && ::IsWindowVisible(window) && std::wstring(cls) == L"#32770")
+        search->found.push_back(window);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> OtherVisibleDialogs(HWND except)
+{
+    DialogSearch search{except, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string Narrow(const wchar_t* text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1)
+        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string WindowTextUtf8(HWND window)
+{
+    wchar_t buffer[512] = {};
+    ::SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer));
+    return Narrow(buffer);
+}
+
+}  // namespace kestra::test

@@ -1,0 +1,55 @@
+// Drives a window from inside its own modal loop: steps run one after the
+// other on the window's thread, every few milliseconds, each until it
+// reports that it is done. A run that overstays its time-out is closed with
+// WM_CLOSE so that a failing test never hangs.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestra::test {
+
+class UiScript {
+public:
+    using Step = std::function<bool()>;
+    // onTimeout replaces the WM_CLOSE to *target (a window that WM_CLOSE
+    // does not end needs its own way out).
+    UiScript(HWND* target, std::vector<Step> steps, int timeoutMs, std::function<void()> onTimeout = {},
+             int periodMs = 10);
+    ~UiScript();
+    UiScript(const UiScript&) = delete;
+    UiScript& operator=(const UiScript&) = delete;
+
+    bool Finished() const { return m_next == m_steps.size(); }
+    bool TimedOut() const { return m_timedOut; }
+    // Index of the step that was running when time ran out.
+    size_t StepReached() const { return m_next; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
+    void Run();
+
+    HWND* m_target;
+    std::vector<Step> m_steps;
+    std::function<void()> m_onTimeout;
+    size_t m_next = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_timedOut = false;
+    bool m_running = false;
+    UINT_PTR m_timer = 0;
+};
+
+// A step that waits the given time.
+UiScript::Step Pause(int ms);
+
+// Visible dialogs of this thread other than `except`.
+std::vector<HWND> OtherVisibleDialogs(HWND except);
+
+std::string Narrow(const wchar_t* text);
+std::string WindowTextUtf8(HWND window);
+
+}  // namespace kestra::test
