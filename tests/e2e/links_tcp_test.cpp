@@ -285,6 +285,27 @@ TEST_CASE("links e2e: the keeper holds off while the USB device is open and reco
     CHECK(gap >= 900);
 }
 
+TEST_CASE("links e2e: frames queued while the link was down go out in order, a pending firmware frame first") {
+    InProcessEmulator emu("16ch");
+    REQUIRE(emu.Start());
+    LinkHarness h(emu.Port());
+    h.link.SendInputSource();
+    h.link.RequestEqUser2();
+    std::vector<uint8_t> image(113);
+    for (size_t i = 0; i + 1 < image.size(); ++i) image[i] = static_cast<uint8_t>(i);
+    image.back() = Checksum8({image.data(), image.size() - 1});
+    REQUIRE(h.link.LoadFirmwareImage(image, "fw.bin") == FirmwareImport::Ok);
+    h.link.SendFirmwareBlockTcp(0, 0);
+
+    h.Start();
+    REQUIRE(h.RunUntil([&] { return h.Wire().size() >= 3; }, 5000));
+    const auto wire = h.Wire();
+    REQUIRE(wire[0].bytes.size() == TCP_FW_FRAME_SIZE);
+    CHECK(Bytes(wire[0].bytes.begin(), wire[0].bytes.begin() + 5) == Bytes{0x5A, 0xFF, 0xFD, 0x00, 0x00});
+    CHECK(wire[1].bytes[2] == 0x10);
+    CHECK(wire[2].bytes[2] == 0x13);
+}
+
 #endif  // !_WIN32
 
 // The Windows build under wine64: the same path with Winsock, against the
