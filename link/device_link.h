@@ -42,7 +42,6 @@ using SerialTxRing = PacketRing<SERIAL_FRAME_MAX>;
 // The serial receive ring keeps payloads only: the parser checked length and sum.
 using SerialRxRing = PacketRing<SERIAL_DEVICE_MAX_PAYLOAD>;
 
-constexpr int PRESET_SLOTS = 7;
 constexpr size_t NAME_BYTES = 20;
 constexpr size_t WINDOW_MAX = 58;  // data bytes of one window-write command
 
@@ -68,13 +67,15 @@ enum ReplyCode : uint8_t {
 
 // Payload lengths the dispatcher accepts per reply code (code byte included);
 // anything shorter or longer is dropped before a byte is copied. Chunks of
-// EqUser and EqUser2 must also hold at least their chunk's bytes.
+// EqUser and EqUser2 must also hold at least their chunk's bytes. A firmware
+// request may carry anything once the last block is out (it then only asks
+// for the checksum); a block request needs its two number bytes.
 struct ReplyLength { uint8_t code; uint8_t min; uint8_t max; };
 inline constexpr ReplyLength REPLY_LENGTHS[] = {
     {REPLY_DEVICE_INFO, 20, 62},   {REPLY_EQUSER_CHUNK, 2, 34},  {REPLY_PRESET_SAVED, 1, 62},
     {REPLY_PRESET_NAME, 22, 22},   {REPLY_EQUSER2_CHUNK, 2, 58}, {REPLY_CHANNEL_NAME, 22, 22},
     {REPLY_PRESETS_DELETED, 1, 62}, {REPLY_BACKUP_BLOCK, 35, 35}, {REPLY_RESTORE_ACK, 3, 3},
-    {REPLY_EQUSER3, 38, 38},       {REPLY_BOOT_MODE, 1, 62},     {REPLY_FIRMWARE_REQUEST, 3, 3},
+    {REPLY_EQUSER3, 38, 38},       {REPLY_BOOT_MODE, 1, 62},     {REPLY_FIRMWARE_REQUEST, 1, 62},
 };
 
 class DeviceLink {
@@ -163,10 +164,13 @@ public:
     std::array<char, 16> DeviceVersion() const;
     NameBytes PresetName(int slot) const;
     void SetPresetName(int slot, const NameBytes& name);
-    // The name as the processor holds it (ANSI, up to the first NUL).
+    // The name as the processor holds it: bytes of the system ANSI code page
+    // up to the first NUL, not UTF-8.
     std::string ChannelNameAnsi(int channel) const;
     void SetChannelNameAnsi(int channel, const NameBytes& name);
     // The name shown on the channel button: the stored one, or "CH1".."CH16".
+    // Like ChannelNameAnsi it is in the ANSI code page; the window side
+    // converts it from there (CP_ACP), never as UTF-8.
     std::string ChannelName(int channel) const;
 
     // ---- Firmware image --------------------------------------------------

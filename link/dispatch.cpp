@@ -224,6 +224,7 @@ void DeviceLink::OnFirmwareRequest(std::span<const uint8_t> p, LinkKind link) {
         SendFirmwareChecksum();
         return;
     }
+    if (p.size() < 3) return;
     if (p[1] == 0xFF && p[2] == 0xFF) {
         SendCommandByte(0xFF);
         fwUpdateMode = 0;

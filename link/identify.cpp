@@ -10,7 +10,9 @@ std::optional<DeviceInfo> ParseDeviceInfo(std::span<const uint8_t> p) {
     info.saveMode = p[2] < 8 ? p[2] : 0;
     std::copy_n(p.begin() + 3, VERSION_TEXT_LEN, info.version.begin());
     info.inputSource = p[17];
-    info.presetSlot = p[18] < 8 ? p[18] : 0;
+    // Slots are 0 to 6 everywhere else (names, dialogs, the store command), so
+    // a slot 7 would address a name that does not exist: it reads as 0 too.
+    info.presetSlot = p[18] < PRESET_SLOTS ? p[18] : 0;
     info.deviceOptions = p[19];
     // A reply cut inside the power field would be read past its end; such a
     // reply keeps both settings at 0 as a short one does.

@@ -100,6 +100,12 @@ TEST_CASE("device information: first of a connection identifies, later ones refr
     otherSub[1] = 3;
     ReplyTcp(f.link, otherSub);
     CHECK(f.model.inputSource == 4);
+
+    // Slots are 0 to 6: a 7 would address a preset that does not exist.
+    for (auto [slot, expect] : {std::pair{6, 6}, {7, 0}, {6, 6}, {255, 0}}) {
+        ReplyTcp(f.link, DeviceInfoReply('6', "190101", '_', 4, static_cast<uint8_t>(slot)));
+        CHECK(f.link.presetSlot == expect);
+    }
 }
 
 TEST_CASE("EqUser read-back: both copies, progress, complete only with every chunk") {
@@ -416,7 +422,7 @@ TEST_CASE("firmware update over USB: blocks, checksum, end") {
     ReplyHid(f.link, Bytes{0xFF, 0x00, 0x01});
     CHECK(f.link.progress == 500);
     CHECK(f.link.fwLastBlockSent == 1);
-    ReplyHid(f.link, Bytes{0xFF, 0x12, 0x34});  // after the last block: checksum, whatever is asked
+    ReplyHid(f.link, Bytes{0xFF});  // after the last block any request asks for the checksum, even a bare one
     CHECK(f.link.SendInfoQuery() == false);     // still in update mode
     ReplyHid(f.link, Bytes{0xFF, 0xFF, 0xFF});
     CHECK(f.link.fwUpdateMode == 0);
