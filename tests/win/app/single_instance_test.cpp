@@ -29,6 +29,26 @@ std::wstring ExePath()
     return std::wstring(path.begin(), path.end());
 }
 
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM p)
+{
+    auto* s = reinterpret_cast<WindowSearch*>(p);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    wchar_t name[64] = {};
+    ::GetClassNameW(w, name, 64);
+    if (pid == s->pid && ::IsWindowVisible(w) && (!s->cls || std::wstring(name) == s->cls)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 struct Program {
     PROCESS_INFORMATION info{};
     bool started = false;
@@ -52,22 +72,11 @@ struct Program {
         }
     }
     // A visible top-level window of the process with the given class (any when null).
-    HWND FindWindow(const wchar_t* cls, int timeoutMs) const
+    HWND FindVisible(const wchar_t* cls, int timeoutMs) const
     {
-        struct Search { DWORD pid; const wchar_t* cls; HWND found; } search{info.dwProcessId, cls, nullptr};
+        WindowSearch search{info.dwProcessId, cls, nullptr};
         for (int waited = 0; waited <= timeoutMs; waited += 50) {
-            ::EnumWindows([](HWND w, LPARAM p) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(p);
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(w, &pid);
-                wchar_t name[64] = {};
-                ::GetClassNameW(w, name, 64);
-                if (pid == s->pid && ::IsWindowVisible(w) && (!s->cls || std::wstring(name) == s->cls)) {
-                    s->found = w;
-                    return FALSE;
-                }
-                return TRUE;
-            }, reinterpret_cast<LPARAM>(&search));
+            ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
             if (search.found)
                 return search.found;
             ::Sleep(50);
@@ -106,12 +115,12 @@ TEST_CASE("a second start says the program is running and ends with 0; the first
     Program first(folder);
     REQUIRE(first.started);
     // The main window is a dialog without a caption: the process's visible dialog.
-    HWND main = first.FindWindow(L"#32770", 30000);
+    HWND main = first.FindVisible(L"#32770", 30000);
     REQUIRE(main != nullptr);
 
     Program second(folder);
     REQUIRE(second.started);
-    HWND box = second.FindWindow(L"#32770", 30000);
+    HWND box = second.FindVisible(L"#32770", 30000);
     REQUIRE(box != nullptr);
     CHECK(MessageBoxText(box) == kestra::test::StringIn(IDS_ALREADY_RUNNING, 1033));
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
