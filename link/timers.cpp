@@ -36,6 +36,12 @@ void LinkTimers::OnTimer(int id) {
     case TIMER_READBACK_WATCHDOG: m_readBack.OnWatchdogTick(); break;
     case TIMER_WINDOW_WRITER: SyncPass(m_link); break;
     case TIMER_STATUS: m_status.OnTick(); break;
+    case TIMER_GRAPH_SYNC:
+        if (m_graph && m_graphUi) {
+            std::lock_guard lock(m_link.ModelMutex());
+            GraphSyncTick(m_link.model(), *m_graph, *m_graphUi);
+        }
+        break;
     default: break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "link/readback.h"
 #include "link/sync.h"
+#include "link/sync_graph.h"
 #include "link/timers_ui.h"
 
 namespace kestra {
@@ -31,8 +32,14 @@ public:
     LinkTimers(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
         : m_link(link), m_readBack(link, ui, std::move(tcpState)), m_status(link, ui) {}
 
-    // Timers 2, 10, 11 and 13; any other id does nothing here.
+    // Timers 2, 7 (once a graph is attached), 10, 11 and 13; any other id
+    // does nothing here.
     void OnTimer(int id);
+    // The response graph and the controls that follow it, for timer 7.
+    void AttachGraph(GraphView* graph, GraphSyncUi* ui) {
+        m_graph = graph;
+        m_graphUi = ui;
+    }
 
     ReadBack& readBack() { return m_readBack; }
     SyncPassResult OnWindowWriterTick() { return SyncPass(m_link); }
@@ -41,6 +48,8 @@ private:
     DeviceLink& m_link;
     ReadBack m_readBack;
     StatusTimer m_status;
+    GraphView* m_graph = nullptr;
+    GraphSyncUi* m_graphUi = nullptr;
 };
 
 }  // namespace kestra

@@ -41,45 +41,57 @@ bool IsGoneError(DWORD e) {
 }
 
 // One direction of the device: its handle, its own overlapped block and event,
-// and a buffer that stays put while the system may still write into it.
+// and a buffer that stays put while the system may still write into it. A
+// request that outlives a wait stays pending and is waited for again on the
+// next call, so a new request never starts while one is pending.
 struct Channel {
     Handle file;
     Handle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     OVERLAPPED ov{};
     HidReport buffer{};
+    bool pending = false;
 
-    // Cancels an outstanding request and waits until the system is done with
-    // the buffer, so the handle can be closed and the buffer reused.
-    void Abort() {
-        CancelIoEx(file.h, &ov);
-        DWORD n = 0;
-        GetOverlappedResult(file.h, &ov, &n, TRUE);
+    ~Channel() {
+        if (pending) Settle(true);
     }
 
-    // Starts a request and waits for it, or for cancel, up to timeoutMs. On
-    // time-out or cancel the request is aborted before returning, so a
-    // request is never started while the previous one is pending.
+    // Collects the outcome of the pending request; with abort it is cancelled
+    // first. Data that arrived meanwhile is not lost: the result is Ok then.
+    HidIo Settle(bool abort, DWORD* transferred = nullptr) {
+        if (abort) CancelIoEx(file.h, &ov);
+        DWORD n = 0;
+        const BOOL done = GetOverlappedResult(file.h, &ov, &n, abort ? TRUE : FALSE);
+        if (!done && GetLastError() == ERROR_IO_INCOMPLETE) return HidIo::Timeout;
+        pending = false;
+        if (transferred) *transferred = n;
+        if (done) return HidIo::Ok;
+        const DWORD e = GetLastError();
+        return e == ERROR_OPERATION_ABORTED ? HidIo::Cancelled : (IsGoneError(e) ? HidIo::Gone : HidIo::Timeout);
+    }
+
+    // Starts a request unless one is pending, then waits for it or for
+    // cancel up to timeoutMs.
     template <typename Start>
-    HidIo Run(Start start, HANDLE cancel, int timeoutMs, DWORD& transferred) {
-        ResetEvent(event.h);
-        std::memset(&ov, 0, sizeof ov);
-        ov.hEvent = event.h;
+    HidIo Run(Start start, HANDLE cancel, int timeoutMs, bool abortOnTimeout, DWORD& transferred) {
         transferred = 0;
-        if (!start()) {
-            DWORD e = GetLastError();
-            if (e != ERROR_IO_PENDING) return IsGoneError(e) ? HidIo::Gone : HidIo::Timeout;
-            HANDLE waits[2] = {event.h, cancel};
-            DWORD w = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs));
-            if (w != WAIT_OBJECT_0) {
-                Abort();
-                return w == WAIT_OBJECT_0 + 1 ? HidIo::Cancelled : HidIo::Timeout;
+        if (!pending) {
+            ResetEvent(event.h);
+            std::memset(&ov, 0, sizeof ov);
+            ov.hEvent = event.h;
+            if (!start()) {
+                const DWORD e = GetLastError();
+                if (e != ERROR_IO_PENDING) return IsGoneError(e) ? HidIo::Gone : HidIo::Timeout;
             }
+            pending = true;
         }
-        if (!GetOverlappedResult(file.h, &ov, &transferred, FALSE)) {
-            DWORD e = GetLastError();
-            return e == ERROR_OPERATION_ABORTED ? HidIo::Cancelled : (IsGoneError(e) ? HidIo::Gone : HidIo::Timeout);
+        HANDLE waits[2] = {event.h, cancel};
+        const DWORD w = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs));
+        if (w == WAIT_OBJECT_0) return Settle(false, &transferred);
+        if (w == WAIT_OBJECT_0 + 1) {
+            const HidIo r = Settle(true, &transferred);
+            return r == HidIo::Ok && transferred > 0 ? HidIo::Ok : HidIo::Cancelled;
         }
-        return HidIo::Ok;
+        return abortOnTimeout ? Settle(true, &transferred) : HidIo::Timeout;
     }
 };
 
@@ -98,7 +110,7 @@ public:
                 return ReadFile(m_read.file.h, m_read.buffer.data(), static_cast<DWORD>(m_read.buffer.size()),
                                 nullptr, &m_read.ov) != FALSE;
             },
-            m_cancel.h, timeoutMs, n);
+            m_cancel.h, timeoutMs, false, n);
         if (r == HidIo::Ok && n == 0) return HidIo::Timeout;  // a read without bytes stores nothing
         if (r == HidIo::Ok) {
             report.fill(0);
@@ -109,14 +121,17 @@ public:
 
     HidIo Write(const HidReport& report, int timeoutMs) override {
         if (WaitForSingleObject(m_cancel.h, 0) == WAIT_OBJECT_0) return HidIo::Cancelled;
-        m_write.buffer = report;
+        if (!m_write.pending) m_write.buffer = report;
         DWORD n = 0;
-        return m_write.Run(
+        // A write that does not complete in time is cancelled, so the pump can
+        // offer the same report again; if it completed meanwhile it counts.
+        const HidIo r = m_write.Run(
             [&] {
                 return WriteFile(m_write.file.h, m_write.buffer.data(), static_cast<DWORD>(m_write.buffer.size()),
                                  nullptr, &m_write.ov) != FALSE;
             },
-            m_cancel.h, timeoutMs, n);
+            m_cancel.h, timeoutMs, true, n);
+        return r == HidIo::Ok && n == 0 ? HidIo::Timeout : r;
     }
 
     void Cancel() override { SetEvent(m_cancel.h); }
