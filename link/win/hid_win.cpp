@@ -200,6 +200,10 @@ std::unique_ptr<HidDevice> WinHidTransport::Open(const std::string& path) {
         CloseHandle(read);
         return nullptr;
     }
+    return WrapOverlappedHandles(read, write);
+}
+
+std::unique_ptr<HidDevice> WrapOverlappedHandles(HANDLE read, HANDLE write) {
     return std::make_unique<WinHidDevice>(read, write);
 }
 

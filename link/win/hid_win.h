@@ -17,6 +17,10 @@ public:
     std::unique_ptr<HidDevice> Open(const std::string& path) override;
 };
 
+// A device over any pair of handles opened for overlapped I/O (it takes them
+// and closes them): what Open returns, also usable with a pipe in tests.
+std::unique_ptr<HidDevice> WrapOverlappedHandles(HANDLE read, HANDLE write);
+
 // Registers hwnd for arrival and removal notices of HID interfaces. The
 // registration lives as long as the window.
 HDEVNOTIFY RegisterHidNotifications(HWND hwnd);

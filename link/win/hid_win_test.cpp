@@ -45,6 +45,43 @@ TEST_CASE("links win hid: the system's HID interfaces are enumerated and none of
     CHECK(link.hidConnected == 0);
 }
 
+TEST_CASE("links win hid: overlapped reads and writes, a read outliving its wait, and cancel") {
+    const std::wstring name = L"\\\\.\\pipe\\kestra-hid-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    REQUIRE(server != INVALID_HANDLE_VALUE);
+    HANDLE peer = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(peer != INVALID_HANDLE_VALUE);
+    HANDLE second = nullptr;
+    REQUIRE(DuplicateHandle(GetCurrentProcess(), server, GetCurrentProcess(), &second, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS));
+    auto device = win::WrapOverlappedHandles(server, second);
+
+    HidReport in{};
+    CHECK(device->Read(in, 30) == HidIo::Timeout);  // the read stays pending
+    HidReport sent{};
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 3);
+    DWORD n = 0;
+    REQUIRE(WriteFile(peer, sent.data(), static_cast<DWORD>(sent.size()), &n, nullptr));
+    REQUIRE(device->Read(in, 2000) == HidIo::Ok);
+    CHECK(in == sent);
+
+    HidReport out{};
+    out[1] = 0x02;
+    out[2] = 0x01;
+    REQUIRE(device->Write(out, 2000) == HidIo::Ok);
+    HidReport got{};
+    REQUIRE(ReadFile(peer, got.data(), static_cast<DWORD>(got.size()), &n, nullptr));
+    CHECK(got == out);
+
+    CHECK(device->Read(in, 30) == HidIo::Timeout);
+    device->Cancel();
+    CHECK(device->Read(in, 1000) == HidIo::Cancelled);
+    CHECK(device->Write(out, 1000) == HidIo::Cancelled);
+    device.reset();  // the pending read is cancelled before the handles close
+    CloseHandle(peer);
+}
+
 TEST_CASE("links win hid: only an interface removal yields a path") {
     std::vector<unsigned char> buffer(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + 64 * sizeof(wchar_t));
     auto* iface = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(buffer.data());
