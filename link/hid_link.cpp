@@ -30,10 +30,14 @@ void HidLink::Start() {
     m_threads[3] = std::thread([this] { DiscoveryLoop(); });
 }
 
-void HidLink::Stop() {
-    if (!m_started) return;
+void HidLink::RequestStop() {
     for (StopSignal* s : {&m_discoveryWait, &m_readWait, &m_pumpWait, &m_dispatchWait}) s->RequestStop();
     if (auto dev = Current()) dev->Cancel();
+}
+
+void HidLink::Stop() {
+    if (!m_started) return;
+    RequestStop();
     for (auto& t : m_threads)
         if (t.joinable()) t.join();
     // The threads are gone, so this is the device's last user: it closes here.

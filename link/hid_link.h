@@ -59,6 +59,7 @@ public:
 
     void Start();  // StartHidThreads
     void Stop();   // stop request, cancel, wake-up, join; idempotent
+    void RequestStop();  // the request and the cancel alone, without waiting (see TcpLink)
 
     // One search pass as the discovery thread runs it; true when a device was
     // opened. Tests call it directly with the threads stopped.

@@ -27,10 +27,14 @@ void TcpLink::Start() {
     m_threads[3] = std::thread([this] { SendLoop(); });
 }
 
-void TcpLink::Stop() {
-    if (!m_started) return;
+void TcpLink::RequestStop() {
     for (StopSignal* s : {&m_keeperWait, &m_receiveWait, &m_dispatchWait, &m_sendWait}) s->RequestStop();
     m_client.Close();  // wakes a receive or send blocked on the socket
+}
+
+void TcpLink::Stop() {
+    if (!m_started) return;
+    RequestStop();
     for (auto& t : m_threads)
         if (t.joinable()) t.join();
     m_client.Close();  // the keeper may have connected once more meanwhile

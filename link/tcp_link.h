@@ -43,6 +43,10 @@ public:
     void Start();
     // Stop request, wake-up, join; closes the connection. Idempotent.
     void Stop();
+    // The request alone, without waiting: a window whose thread a dispatcher
+    // may be calling synchronously asks first, keeps answering its messages
+    // until the threads are out, then calls Stop.
+    void RequestStop();
 
     CTcpClient& Client() { return m_client; }
     int GetState() const { return m_client.GetState(); }
