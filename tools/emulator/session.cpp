@@ -86,7 +86,7 @@ void Session::Reject(std::span<const uint8_t> frame, std::string_view why) {
 
 void Session::Command(std::span<const uint8_t> payload, std::span<const uint8_t> frame) {
     ++m_commandsReceived;
-    Log("rx", frame, DescribeCommand(payload));
+    if (m_log) Log("rx", frame, DescribeCommand(payload));
     m_processor.SetLog(m_log);
     m_processor.HandleCommand(payload, m_link);
 }
@@ -138,7 +138,8 @@ std::optional<FaultKind> Session::FaultFor(uint8_t code) {
 void Session::Emit(Bytes payload) {
     if (payload.empty() || payload.size() > SERIAL_DEVICE_MAX_PAYLOAD) return;
     const auto fault = FaultFor(payload[0]);
-    const std::string meaning = DescribeReply(payload);
+    // Decoded only for a log: a flood of replies should not pay for texts.
+    const std::string meaning = m_log ? DescribeReply(payload) : std::string();
     if (fault == FaultKind::Drop) return Log("tx!", payload, "dropped: " + meaning);
     if (fault == FaultKind::Close) {
         m_closed = true;
@@ -162,7 +163,7 @@ void Session::Emit(Bytes payload) {
         }
     }
     ++m_repliesSent;
-    Log(fault ? "tx!" : "tx", frame, fault ? std::string(FaultKindName(*fault)) + ": " + meaning : meaning);
+    if (m_log) Log(fault ? "tx!" : "tx", frame, fault ? std::string(FaultKindName(*fault)) + ": " + meaning : meaning);
     if (m_link == LinkKind::Tcp) {
         m_outBytes.insert(m_outBytes.end(), frame.begin(), frame.end());
     } else {
