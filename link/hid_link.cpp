@@ -21,28 +21,21 @@ HidLink::HidLink(DeviceLink& link, HidTransport& transport, HidLinkEvents& event
 HidLink::~HidLink() { Stop(); }
 
 void HidLink::Start() {
-    if (m_started) return;
-    m_started = true;
-    for (StopSignal* s : {&m_discoveryWait, &m_readWait, &m_pumpWait, &m_dispatchWait}) s->Reset();
-    m_threads[0] = std::thread([this] { PumpLoop(); });
-    m_threads[1] = std::thread([this] { ReadLoop(); });
-    m_threads[2] = std::thread([this] { DispatchLoop(); });
-    m_threads[3] = std::thread([this] { DiscoveryLoop(); });
+    m_workers.Start({[this] { PumpLoop(); }, [this] { ReadLoop(); }, [this] { DispatchLoop(); },
+                     [this] { DiscoveryLoop(); }});
 }
 
 void HidLink::RequestStop() {
-    for (StopSignal* s : {&m_discoveryWait, &m_readWait, &m_pumpWait, &m_dispatchWait}) s->RequestStop();
+    m_workers.RequestStop();
     if (auto dev = Current()) dev->Cancel();
 }
 
 void HidLink::Stop() {
-    if (!m_started) return;
+    if (!m_workers.Started()) return;
     RequestStop();
-    for (auto& t : m_threads)
-        if (t.joinable()) t.join();
+    m_workers.Join();
     // The threads are gone, so this is the device's last user: it closes here.
     CloseHidDevice();
-    m_started = false;
 }
 
 std::shared_ptr<HidDevice> HidLink::Current(uint64_t* generation) const {

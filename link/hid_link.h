@@ -10,14 +10,12 @@
 // cancels its I/O, each thread lets go of it, and the last one closes it.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "link/device_link.h"
 #include "link/hid_transport.h"
@@ -83,7 +81,6 @@ private:
     void ReadLoop();
     void PumpLoop();
     void DispatchLoop();
-    bool Wait(StopSignal& s, int ms) { return s.WaitFor(ms); }
 
     DeviceLink& m_link;
     HidTransport& m_transport;
@@ -104,9 +101,11 @@ private:
     std::mutex m_txConsumer;
     std::mutex m_rxConsumer;
 
-    StopSignal m_discoveryWait, m_readWait, m_pumpWait, m_dispatchWait;
-    std::array<std::thread, 4> m_threads;
-    bool m_started = false;
+    WorkerThreads<4> m_workers;
+    StopSignal& m_pumpWait = m_workers.Signal(0);
+    StopSignal& m_readWait = m_workers.Signal(1);
+    StopSignal& m_dispatchWait = m_workers.Signal(2);
+    StopSignal& m_discoveryWait = m_workers.Signal(3);
 };
 
 }  // namespace kestra

@@ -3,9 +3,12 @@
 // threads can be joined before the buffers they use are freed.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace kestra {
 
@@ -53,6 +56,38 @@ private:
     std::condition_variable m_cv;
     bool m_stop = false;
     bool m_kick = false;
+};
+
+// A link's worker threads, each with its own stop signal (its waits, and the
+// kick that new work gives it).
+template <size_t N>
+class WorkerThreads {
+public:
+    StopSignal& Signal(size_t i) { return m_signals[i]; }
+    bool Started() const { return m_started; }
+
+    // Starts the bodies in order; a second Start while running does nothing.
+    void Start(const std::array<std::function<void()>, N>& bodies) {
+        if (m_started) return;
+        m_started = true;
+        for (size_t i = 0; i < N; ++i) {
+            m_signals[i].Reset();
+            m_threads[i] = std::thread(bodies[i]);
+        }
+    }
+    void RequestStop() {
+        for (auto& s : m_signals) s.RequestStop();
+    }
+    void Join() {
+        for (auto& t : m_threads)
+            if (t.joinable()) t.join();
+        m_started = false;
+    }
+
+private:
+    std::array<StopSignal, N> m_signals;
+    std::array<std::thread, N> m_threads;
+    bool m_started = false;
 };
 
 }  // namespace kestra

@@ -18,27 +18,20 @@ TcpLink::TcpLink(DeviceLink& link, net::Endpoint ep, TcpLinkTiming timing)
 TcpLink::~TcpLink() { Stop(); }
 
 void TcpLink::Start() {
-    if (m_started) return;
-    m_started = true;
-    for (StopSignal* s : {&m_keeperWait, &m_receiveWait, &m_dispatchWait, &m_sendWait}) s->Reset();
-    m_threads[0] = std::thread([this] { KeeperLoop(); });
-    m_threads[1] = std::thread([this] { ReceiveLoop(); });
-    m_threads[2] = std::thread([this] { DispatchLoop(); });
-    m_threads[3] = std::thread([this] { SendLoop(); });
+    m_workers.Start({[this] { KeeperLoop(); }, [this] { ReceiveLoop(); }, [this] { DispatchLoop(); },
+                     [this] { SendLoop(); }});
 }
 
 void TcpLink::RequestStop() {
-    for (StopSignal* s : {&m_keeperWait, &m_receiveWait, &m_dispatchWait, &m_sendWait}) s->RequestStop();
+    m_workers.RequestStop();
     m_client.Close();  // wakes a receive or send blocked on the socket
 }
 
 void TcpLink::Stop() {
-    if (!m_started) return;
+    if (!m_workers.Started()) return;
     RequestStop();
-    for (auto& t : m_threads)
-        if (t.joinable()) t.join();
+    m_workers.Join();
     m_client.Close();  // the keeper may have connected once more meanwhile
-    m_started = false;
 }
 
 void TcpLink::KeeperLoop() {

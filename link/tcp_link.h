@@ -11,11 +11,9 @@
 // goes away.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <span>
-#include <thread>
 
 #include "link/device_link.h"
 #include "link/sync_signal.h"
@@ -67,11 +65,13 @@ private:
     DeviceLink& m_link;
     CTcpClient m_client;
     TcpLinkTiming m_timing;
-    StopSignal m_keeperWait, m_receiveWait, m_dispatchWait, m_sendWait;
-    std::array<std::thread, 4> m_threads;
+    WorkerThreads<4> m_workers;
+    StopSignal& m_keeperWait = m_workers.Signal(0);
+    StopSignal& m_receiveWait = m_workers.Signal(1);
+    StopSignal& m_dispatchWait = m_workers.Signal(2);
+    StopSignal& m_sendWait = m_workers.Signal(3);
     std::function<void(std::span<const uint8_t>)> m_sendTap;
     std::atomic<uint64_t> m_connections{0};
-    bool m_started = false;
 };
 
 }  // namespace kestra

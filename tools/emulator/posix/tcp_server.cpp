@@ -31,7 +31,10 @@ bool SendAll(int socket, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 TcpServer::TcpServer(Processor& processor, ServerOptions options, LogSink log)
-    : m_processor(processor), m_options(std::move(options)), m_log(std::move(log)) {}
+    : m_processor(processor), m_options(std::move(options)), m_log(std::move(log)), m_session(processor, LinkKind::Tcp) {
+    m_session.SetLog(m_log);
+    m_session.SetFaults(m_options.faults);
+}
 
 TcpServer::~TcpServer() {
     if (m_listen >= 0) ::close(m_listen);
@@ -79,9 +82,7 @@ void TcpServer::Run(const std::atomic<bool>& stop) {
 }
 
 void TcpServer::Serve(int client, const std::atomic<bool>& stop) {
-    Session session(m_processor, LinkKind::Tcp);
-    session.SetLog(m_log);
-    session.SetFaults(m_options.faults);
+    Session& session = m_session;
     session.Reconnect();
     auto nextReply = Clock::now();
     uint8_t buffer[4096];

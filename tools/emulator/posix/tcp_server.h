@@ -37,9 +37,13 @@ public:
 private:
     void Serve(int client, const std::atomic<bool>& stop);
 
+
     Processor& m_processor;
     ServerOptions m_options;
     LogSink m_log;
+    // One session for the server's life: each connection starts it over, and
+    // a fault fires once, not once per connection.
+    Session m_session;
     int m_listen = -1;
     uint16_t m_port = 0;
 };
