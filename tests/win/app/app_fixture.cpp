@@ -8,6 +8,7 @@
 #include "app/app_globals.h"
 #include "app/kestra.h"
 #include "framework/resources.h"
+#include "link/win/hid_win.h"
 #include "model/model.h"
 #include "ui_script.h"
 
@@ -22,6 +23,13 @@ void PrepareProcess(LANGID language)
         static ULONG_PTR token = 0;
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        // Wine starts a listener thread of its own, for good, at the first
+        // device notification: start it now so that thread counts taken
+        // around a window see only the window's own threads.
+        HWND probe = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        if (HDEVNOTIFY note = win::RegisterHidNotifications(probe))
+            ::UnregisterDeviceNotification(note);
+        ::DestroyWindow(probe);
         started = true;
     }
     g_langId = language;

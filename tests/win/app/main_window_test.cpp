@@ -265,6 +265,7 @@ TEST_CASE("a connected processor is read back behind the progress dialog and the
     dlg->DoModal();
     const bool linksRunning = dlg->LinksRunning();
     dlg.reset();
+    const int threadsAfter = kestra::test::ThreadCount();
 
     CHECK_FALSE(script.TimedOut());
     CHECK(sawProgress);
@@ -319,7 +320,7 @@ TEST_CASE("a connected processor is read back behind the progress dialog and the
     CHECK(q31 == q);
 
     // Every worker thread of the links is gone once the window has closed.
-    CHECK(kestra::test::ThreadCount() <= threadsBefore);
+    CHECK(threadsAfter <= threadsBefore);
 }
 
 TEST_CASE("a processor that never sends its settings block gives up with Import failed and closes the progress dialog")
