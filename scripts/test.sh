@@ -25,6 +25,9 @@ kestra_ensure_display
 # A persistent wineserver saves seconds per test program; its output must not
 # hold ctest's pipe open.
 "$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null &
+# Wine's services start with the first program and inherit its output: start
+# them here, detached, rather than inside the first test.
+"$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 trap '"$KESTRA_WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 cmake --preset mingw-x64 >/dev/null
 cmake --build --preset mingw-x64

@@ -6,9 +6,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 kestra_prepare_prefix
 kestra_ensure_display
+# The output goes to a file, never straight to ctest's pipe: the Wine services
+# that the first program of a wineserver starts inherit its output and live on,
+# and a pipe they hold open would keep ctest waiting for good.
 out=$(mktemp)
-"$KESTRA_WINE" "$@" 2>&1 | tee "$out"
-rc=${PIPESTATUS[0]}
+"$KESTRA_WINE" "$@" >"$out" 2>&1
+rc=$?
+cat "$out"
 if grep -q "wine: Unhandled" "$out"; then rc=99; fi
 rm -f "$out"
 exit "$rc"
