@@ -14,6 +14,7 @@
 #include "framework/msgbox.h"
 #include "framework/resources.h"
 #include "link/win/hid_win.h"
+#include "link/win/network.h"
 #include "model/blocks.h"
 #include "model/defaults.h"
 #include "model/delay_format.h"
@@ -539,6 +540,7 @@ void CKestraDlg::StartTcpThreads()
 {
     m_events.Attach(m_hWnd);
     m_linksRunning = true;
+    m_tcpLink.Client().SetNetworkProbe(win::IsNetworkAlive);
     m_tcpLink.Start();
 }
 

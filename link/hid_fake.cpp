@@ -15,6 +15,10 @@ public:
 
     HidIo Read(HidReport& report, int timeoutMs) override {
         std::unique_lock lock(m_port->m_mutex);
+        if (m_port->m_ioFails && !m_cancelled && m_port->m_plugged) {
+            ++m_port->m_failedIo;
+            return HidIo::Failed;
+        }
         const bool ready = m_port->m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
             return m_cancelled || !m_port->m_plugged || !m_port->m_input.empty();
         });
@@ -32,6 +36,10 @@ public:
             std::lock_guard lock(m_port->m_mutex);
             if (m_cancelled) return HidIo::Cancelled;
             if (!m_port->m_plugged) return HidIo::Gone;
+            if (m_port->m_ioFails) {
+                ++m_port->m_failedIo;
+                return HidIo::Failed;
+            }
             m_port->m_written.push_back(report);
             responder = m_port->m_responder;
         }
@@ -89,6 +97,16 @@ int FakeHidPort::OpenHandles() const {
 void FakeHidPort::SetOpenFails(bool fails) {
     std::lock_guard lock(m_mutex);
     m_openFails = fails;
+}
+
+void FakeHidPort::SetIoFails(bool fails) {
+    std::lock_guard lock(m_mutex);
+    m_ioFails = fails;
+}
+
+int FakeHidPort::FailedIoCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_failedIo;
 }
 
 void FakeHidPort::Unplug() {

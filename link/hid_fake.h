@@ -34,6 +34,10 @@ public:
     int OpenCount() const;
     // Tests: make the next opens fail.
     void SetOpenFails(bool fails);
+    // Tests: reads and writes fail at once (not a removal) while set.
+    void SetIoFails(bool fails);
+    // Reads and writes the link tried while they failed.
+    int FailedIoCount() const;
     // Unplugged: pending and later I/O report Gone.
     void Unplug();
     bool Plugged() const;
@@ -53,6 +57,8 @@ private:
     int m_openCount = 0;
     int m_openHandles = 0;
     bool m_openFails = false;
+    bool m_ioFails = false;
+    int m_failedIo = 0;
     bool m_plugged = true;
 };
 

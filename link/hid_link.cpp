@@ -184,6 +184,9 @@ void HidLink::ReadLoop() {
             device.reset();
             if (m_readWait.WaitFor(m_timing.idlePollMs)) return;
             break;
+        case HidIo::Failed:
+            if (m_readWait.WaitFor(m_timing.idlePollMs)) return;
+            break;
         case HidIo::Timeout:
             break;
         }
@@ -192,8 +195,6 @@ void HidLink::ReadLoop() {
 }
 
 void HidLink::PumpLoop() {
-    using clock = std::chrono::steady_clock;
-    auto next = clock::now();
     HidReport report{};
     for (;;) {
         uint64_t generation = 0;
@@ -211,14 +212,13 @@ void HidLink::PumpLoop() {
                     break;
                 case HidIo::Cancelled:
                 case HidIo::Timeout:
+                case HidIo::Failed:
                     break;  // the report stays queued and is tried again
                 }
             }
         }
-        next += std::chrono::milliseconds(m_timing.pumpCycleMs);
-        const auto now = clock::now();
-        if (next < now) next = now;
-        if (m_pumpWait.WaitUntil(next)) return;
+        // As on TCP: never two reports closer than one cycle.
+        if (m_pumpWait.WaitFor(m_timing.pumpCycleMs)) return;
     }
 }
 

@@ -24,7 +24,10 @@ struct HidInterfaceInfo {
     uint16_t productId = 0;
 };
 
-enum class HidIo { Ok, Timeout, Cancelled, Gone };
+// Failed: the request ended in an error that is neither a removal nor a
+// cancel; the caller rests before it tries again, so a device that keeps
+// failing costs no busy loop.
+enum class HidIo { Ok, Timeout, Cancelled, Gone, Failed };
 
 // An opened device. Read is used by the read thread only, Write by the write
 // pump only; Cancel may come from any thread and makes both return Cancelled

@@ -43,6 +43,17 @@ void SetNonBlocking(uintptr_t s, bool on) {
     u_long mode = on ? 1 : 0;
     ioctlsocket(static_cast<SOCKET>(s), FIONBIO, &mode);
 }
+// Older Windows never reports a refused connect through WSAPoll, so each
+// failed attempt would last the whole time-out: select reports it at once.
+int WaitConnected(uintptr_t s, int timeoutMs) {
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(static_cast<SOCKET>(s), &writable);
+    FD_SET(static_cast<SOCKET>(s), &failed);
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    return select(0, nullptr, &writable, &failed, &tv);
+}
 void CloseHandle_(uintptr_t s) { closesocket(static_cast<SOCKET>(s)); }
 constexpr int kSendFlags = 0;
 constexpr int kShutBoth = SD_BOTH;
@@ -60,6 +71,12 @@ int PollOne(PollFd& p, int timeoutMs) {
 void SetNonBlocking(int s, bool on) {
     int flags = fcntl(s, F_GETFL, 0);
     fcntl(s, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK));
+}
+int WaitConnected(int s, int timeoutMs) {
+    PollFd p{};
+    p.fd = s;
+    p.events = POLLOUT;
+    return PollOne(p, timeoutMs);
 }
 void CloseHandle_(int s) { close(s); }
 constexpr int kSendFlags = MSG_NOSIGNAL;  // a dead peer must not kill the program
@@ -98,10 +115,7 @@ IoResult TcpSocket::Connect(const Endpoint& ep, int timeoutMs, TcpSocket& out) {
     SetNonBlocking(candidate.m_handle, true);
     if (connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         if (!WouldBlock(LastError())) return IoResult::Error;
-        PollFd p{};
-        p.fd = s;
-        p.events = POLLOUT;
-        int r = PollOne(p, timeoutMs);
+        const int r = WaitConnected(candidate.m_handle, timeoutMs);
         if (r == 0) return IoResult::Timeout;
         if (r < 0) return IoResult::Error;
         int err = 0;

@@ -122,17 +122,14 @@ bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
 }
 
 void TcpLink::SendLoop() {
-    using clock = std::chrono::steady_clock;
-    auto next = clock::now();
     for (;;) {
         auto conn = m_client.Borrow();
         if (conn.socket && m_client.GetState() != TCP_STATE_CLOSED) {
             if (SendOne(conn)) MarkAlive(m_client);
         }
-        next += std::chrono::milliseconds(m_timing.sendCycleMs);
-        const auto now = clock::now();
-        if (next < now) next = now;  // no burst to catch up after a stall
-        if (m_sendWait.WaitUntil(next)) return;
+        // A full cycle after each send, even after a late wake-up: the
+        // processor may count on frames never arriving closer together.
+        if (m_sendWait.WaitFor(m_timing.sendCycleMs)) return;
     }
 }
 

@@ -66,7 +66,7 @@ struct Channel {
         if (transferred) *transferred = n;
         if (done) return HidIo::Ok;
         const DWORD e = GetLastError();
-        return e == ERROR_OPERATION_ABORTED ? HidIo::Cancelled : (IsGoneError(e) ? HidIo::Gone : HidIo::Timeout);
+        return e == ERROR_OPERATION_ABORTED ? HidIo::Cancelled : (IsGoneError(e) ? HidIo::Gone : HidIo::Failed);
     }
 
     // Starts a request unless one is pending, then waits for it or for
@@ -80,7 +80,7 @@ struct Channel {
             ov.hEvent = event.h;
             if (!start()) {
                 const DWORD e = GetLastError();
-                if (e != ERROR_IO_PENDING) return IsGoneError(e) ? HidIo::Gone : HidIo::Timeout;
+                if (e != ERROR_IO_PENDING) return IsGoneError(e) ? HidIo::Gone : HidIo::Failed;
             }
             pending = true;
         }
@@ -111,7 +111,7 @@ public:
                                 nullptr, &m_read.ov) != FALSE;
             },
             m_cancel.h, timeoutMs, false, n);
-        if (r == HidIo::Ok && n == 0) return HidIo::Timeout;  // a read without bytes stores nothing
+        if (r == HidIo::Ok && n == 0) return HidIo::Failed;  // a read without bytes stores nothing
         if (r == HidIo::Ok) {
             report.fill(0);
             std::memcpy(report.data(), m_read.buffer.data(), n < report.size() ? n : report.size());
@@ -131,7 +131,7 @@ public:
                                  nullptr, &m_write.ov) != FALSE;
             },
             m_cancel.h, timeoutMs, true, n);
-        return r == HidIo::Ok && n == 0 ? HidIo::Timeout : r;
+        return r == HidIo::Ok && n == 0 ? HidIo::Failed : r;
     }
 
     void Cancel() override { SetEvent(m_cancel.h); }

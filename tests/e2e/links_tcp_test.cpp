@@ -5,6 +5,7 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "model/blocks.h"
@@ -154,6 +155,15 @@ TEST_CASE("links e2e: connect, identify and read back all three blocks") {
         CHECK(h.SentPayloads(0x16).empty());
         CHECK(h.SentPayloads(0x1E).empty());
         h.Shutdown();
+
+        // The send thread rests a whole cycle after every frame, so even the
+        // queued read-back requests never go out closer together.
+        const auto wire = h.Wire();
+        REQUIRE(wire.size() > 3);
+        for (size_t i = 1; i < wire.size(); ++i) {
+            CAPTURE(i);
+            CHECK(wire[i].at - wire[i - 1].at >= std::chrono::microseconds(4900));
+        }
         emu.Stop();
         CheckReadBackMatches(h, emu.processor);
     }
@@ -260,6 +270,25 @@ TEST_CASE("links e2e: loading a preset from the processor re-reads EqUser and Eq
     CHECK(h.Count(ParamBlock::EqUser3) == 1);  // asked once per read-back only
     std::lock_guard lock(h.link.ModelMutex());
     CHECK(h.model.channelGain[1] == 222);
+}
+
+TEST_CASE("links e2e: a network reported down marks the link down until the next byte goes through") {
+    InProcessEmulator emu("12ch");
+    REQUIRE(emu.Start());
+    LinkHarness h(emu.Port());
+    std::atomic<bool> networkUp{true};
+    h.tcp.Client().SetNetworkProbe([&] { return networkUp.load(); });
+    h.Start();
+    REQUIRE(h.WaitReadBack(0));
+    networkUp = false;
+    REQUIRE(h.RunUntil([&] { return h.tcp.GetState() == TCP_STATE_NETWORK_DOWN; }, 2000));
+    CHECK(h.tcp.Connections() == 1);  // down, not closed: nothing reconnects
+    networkUp = true;
+    // The information query of the next 300 ms tick is the next byte.
+    REQUIRE(h.RunUntil([&] { return h.tcp.GetState() == TCP_STATE_CONNECTED; }, 2000));
+    h.RunFor(700);
+    CHECK(h.tcp.GetState() == TCP_STATE_CONNECTED);
+    CHECK(h.tcp.Connections() == 1);
 }
 
 TEST_CASE("links e2e: the keeper holds off while the USB device is open and reconnects 1 s after a loss") {

@@ -109,6 +109,25 @@ TEST_CASE("links hid: the update-mode product id, an unknown product id and a fa
     }
 }
 
+TEST_CASE("links hid: I/O that keeps failing rests between tries and loses no report") {
+    HidFixture f;
+    auto dsp = f.transport.Plug("dsp", HID_VENDOR_ID, HID_PRODUCT_ID);
+    f.hid.Start();
+    REQUIRE(f.WaitFor([&] { return f.link.hidConnected == 1; }));
+    dsp->SetIoFails(true);
+    f.link.SendInfoQuery();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Resting a cycle after each failure makes a few hundred tries at most;
+    // a loop that retried at once would make hundreds of thousands.
+    CHECK(dsp->FailedIoCount() > 0);
+    CHECK(dsp->FailedIoCount() < 2000);
+    CHECK(f.link.hidConnected == 1);
+    dsp->SetIoFails(false);
+    REQUIRE(dsp->WaitWritten(1, 3000));
+    CHECK(dsp->Written()[0][2] == 0x01);
+    f.hid.Stop();
+}
+
 TEST_CASE("links hid: reports both ways through the link's threads, with the emulated processor behind the device") {
     HidFixture f;
     emu::Processor processor;  // 16 outputs

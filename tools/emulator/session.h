@@ -25,7 +25,7 @@ using kestra::HidReport;
 enum class FaultKind {
     Drop,       // the reply is not sent
     Corrupt,    // its sum byte is wrong
-    BadLength,  // its length byte is out of range (0 on one of two, 63 or more else)
+    BadLength,  // its length byte is out of range (one past the longest payload)
     Short,      // well formed, but half its payload is missing
     Truncate,   // only its first bytes go out (TCP: the stream goes on after them)
     Close,      // the connection closes instead of sending it
