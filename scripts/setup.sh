@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ doctest-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64
   clang libclang-rt-14-dev
-  wine64 xvfb xauth fonts-wqy-microhei xdotool imagemagick python3
+  wine64 xvfb xauth x11-utils fonts-wqy-microhei xdotool imagemagick python3
 )
 
 missing=()

@@ -29,7 +29,9 @@ kestra_ensure_display
 # them here, detached, rather than inside the first test.
 "$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
 trap '"$KESTRA_WINESERVER" -k >/dev/null 2>&1 || true' EXIT
-cmake --preset mingw-x64 >/dev/null
+# The Windows build's link is also tested against the native emulator of the
+# build above, over loopback.
+cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" >/dev/null
 cmake --build --preset mingw-x64
 ctest --preset mingw-x64 --timeout 600
 
