@@ -19,16 +19,31 @@ cmake --build --preset mingw-x64 --target Kestra
 
 . scripts/wine-env.sh
 kestra_prepare_prefix
+xvfb_before=$(pgrep -x Xvfb || true)
 kestra_ensure_display
+xvfb_ours=""
+[ -z "$xvfb_before" ] && xvfb_ours=$(pgrep -x Xvfb || true)
 
 emulator_pid=""
 cleanup() {
   if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null || true; wait "$emulator_pid" 2>/dev/null || true; fi
+  [ -n "$xvfb_ours" ] && kill $xvfb_ours 2>/dev/null || true
 }
 trap cleanup EXIT
 
-build/native-release/tools/kestra_emulator --port "${KESTRA_TCP_PORT:-6000}" "$@" &
+# The program's port is a build setting: the emulator listens on the same one.
+build/native-release/tools/kestra_emulator --port 6000 "$@" &
 emulator_pid=$!
+sleep 0.3
+if ! kill -0 "$emulator_pid" 2>/dev/null; then
+  rc=0
+  wait "$emulator_pid" || rc=$?
+  emulator_pid=""
+  # --help ends the emulator at once, and in order.
+  [ "$rc" = 0 ] && exit 0
+  echo "run: the emulator did not start (is port 6000 taken?)" >&2
+  exit 1
+fi
 
 exe="$root/build/mingw-x64/app/Kestra.exe"
 # The program reads its interface language from DspLanguage.ini in its
@@ -46,12 +61,13 @@ else
   "$KESTRA_WINE" "$exe" &
   app_pid=$!
   shot="$root/build/screenshot.png"
+  window=""
   for _ in $(seq 150); do
     sleep 0.2
-    xdotool search --onlyvisible --class "kestra.exe" >/dev/null 2>&1 && break
+    window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   done
   sleep "${KESTRA_SHOT_DELAY:-4}"
-  import -window root "$shot" && echo "run: screenshot saved to $shot"
+  import -window "${window:-root}" "$shot" && echo "run: screenshot saved to $shot"
   # taskkill without /f asks the window to close with WM_CLOSE.
   "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
   wait "$app_pid" || true
