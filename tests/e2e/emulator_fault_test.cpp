@@ -2,6 +2,7 @@
 // program does not crash, stores nothing half-received and reports no
 // transfer as done that is not.
 #include "tests/e2e/emulator_rig.h"
+#include "temp_path.h"
 
 #include <filesystem>
 
@@ -156,7 +157,7 @@ TEST_CASE("A restore whose acknowledgement is lost stops there and is not report
         source.Carry();
         const auto text = source.link.TakeAllPresetsText();
         REQUIRE(text);
-        const std::string path = (std::filesystem::temp_directory_path() / "kestra_e2e_fault_restore.ini").string();
+        const std::string path = test::UniqueTempPath("fault_restore.ini").string();
         WriteUtf16File(path, *text);
 
         Rig target(link);

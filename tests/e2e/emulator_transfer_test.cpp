@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "link/all_presets.h"
+#include "temp_path.h"
 
 using namespace kestra;
 using namespace kestra::e2e;
@@ -15,9 +16,7 @@ namespace {
 
 constexpr LinkKind kLinks[] = {LinkKind::Tcp, LinkKind::Hid};
 
-std::string TempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("kestra_e2e_") + name)).string();
-}
+std::string TempPath(const char* name) { return test::UniqueTempPath(name).string(); }
 
 }  // namespace
 

@@ -24,6 +24,7 @@ Bytes Slice(const uint8_t* block, unsigned offset, unsigned length) {
 Bytes WindowWrite(uint8_t code, unsigned offset, const Bytes& data) {
     Bytes p{code, static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset & 0xFF),
             static_cast<uint8_t>(data.size())};
+    p.reserve(4 + data.size());
     p.insert(p.end(), data.begin(), data.end());
     return p;
 }

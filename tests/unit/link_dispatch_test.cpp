@@ -8,6 +8,7 @@
 #include "link/all_presets.h"
 #include "link/identify.h"
 #include "model/blocks.h"
+#include "temp_path.h"
 #include "unit/link_test_util.h"
 
 using namespace kestra;
@@ -317,7 +318,7 @@ std::string FileText(int blocks, int badLine = -1, const std::string& bad = "") 
 struct TempFile {
     std::filesystem::path path;
     explicit TempFile(const Bytes& bytes, const char* name) {
-        path = std::filesystem::temp_directory_path() / name;
+        path = test::UniqueTempPath(name);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                    static_cast<std::streamsize>(bytes.size()));
     }

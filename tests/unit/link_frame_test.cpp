@@ -88,6 +88,7 @@ TEST_CASE("device frame parser") {
         SerialParser p;
         Bytes payload(62, 0x21);
         Bytes in{0xA5, 62};
+        in.reserve(2 + payload.size() + 1);
         in.insert(in.end(), payload.begin(), payload.end());
         in.push_back(Checksum8(payload));
         Bytes first(in.begin(), in.begin() + 30), rest(in.begin() + 30, in.end());

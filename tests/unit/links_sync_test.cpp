@@ -35,6 +35,7 @@ struct SyncFixture : test::LinkFixture {
 
 test::Bytes Window(uint8_t code, const uint8_t* block, unsigned offset, unsigned length) {
     test::Bytes p{code, static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset), static_cast<uint8_t>(length)};
+    p.reserve(4 + length);
     p.insert(p.end(), block + offset, block + offset + length);
     return p;
 }
