@@ -2,6 +2,7 @@
 
 #include <dbt.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -93,6 +94,11 @@ constexpr std::array<RECT, 5> SOURCE_PLACE = {{{293, 5, 96, 24}, {336, 10, 98, 2
                                                {512, 16, 157, 26}, {552, 10, 172, 46}}};
 constexpr UINT COMBO_BUTTON_PNG = 202;
 
+// The caption's name of each input source, 1 to 8.
+constexpr std::array<UINT, 8> INPUT_SOURCE_NAMES = {IDS_SRC_HIGH_LEVEL,     IDS_SRC_AUX,       IDS_SRC_BLUETOOTH,
+                                                    IDS_SRC_ANALOG_BT_AUX2, IDS_SRC_OPTICAL,   IDS_SRC_AUX1_AUX2,
+                                                    IDS_SRC_LOW_LEVEL,      IDS_SRC_COAXIAL};
+
 constexpr std::array<int, 5> CHANNEL_THUMB_OFFSET = {-1, -5, -7, -8, -8};
 constexpr std::array<int, 5> MASTER_THUMB_OFFSET = {0, -1, -1, -1, -1};
 constexpr std::array<POINT, 5> MASTER_SLIDER_PLACE = {{{1257, 81}, {1439, 107}, {1797, 135}, {2155, 160}, {2336, 180}}};
@@ -106,6 +112,17 @@ CSize BitmapSize(UINT id)
 }
 
 }  // namespace
+
+void RedrawControlArea(CWnd& parent, int id)
+{
+    HWND control = parent.GetDlgItemHandle(id);
+    if (!control)
+        return;
+    CRect r;
+    ::GetWindowRect(control, &r);
+    parent.ScreenToClient(&r);
+    parent.InvalidateRect(&r, TRUE);
+}
 
 int DpiBand(int dpi)
 {
@@ -176,6 +193,8 @@ void CKestraDlg::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, res::BAND_SLIDER_IDS[static_cast<size_t>(b)], m_bandSliders[b]);
     for (size_t i = 0; i < res::COMBO_BOX_IDS.size(); ++i)
         DDX_Control(dx, res::COMBO_BOX_IDS[i], m_combos[i]);
+    for (size_t i = 0; i < res::MODE_LABEL_IDS.size(); ++i)
+        DDX_Control(dx, res::MODE_LABEL_IDS[i], m_modeLabels[i]);
 }
 
 BOOL CKestraDlg::OnInitDialog()
@@ -201,6 +220,10 @@ BOOL CKestraDlg::OnInitDialog()
     InitMasterVolume();
     InitBandSliders();
     InitLabelTexts();
+
+    ShowCurrentPresetName();
+    ShowSaveModeNumber();
+    ShowInputSourceCaption();
 
     ResetAllParameters();
 
@@ -344,6 +367,7 @@ void CKestraDlg::InitLabelTexts()
         {IDC_HPF_TITLE, IDS_HIGHPASS_FILTER},    {IDC_LPF_TITLE, IDS_LOWPASS_FILTER},
         {IDC_FILTER_TYPE_CAPTION, IDS_CAPTION_TYPE}, {IDC_FILTER_SLOPE_CAPTION, IDS_CAPTION_OCT},
         {IDC_INPUT_ROW_TITLE, IDS_INPUT_ROW_TITLE}, {IDC_CONNECTION_TEXT, IDS_DISCONNECTED},
+        {IDC_PRESET_LABEL, IDS_PRESET_DEFAULT},
     };
     for (const auto& [id, text] : LABELS)
         SetDlgItemText(id, LoadAppString(text));
@@ -603,6 +627,78 @@ void CKestraDlg::SetConnectionText(bool connected)
 }
 
 void CKestraDlg::PostDeviceDisconnected() { PostMessage(WM_DEVICE_DISCONNECTED); }
+
+void CKestraDlg::ShowSaveModeNumber()
+{
+    CString text;
+    text.Format(LoadAppString(IDS_SAVE_MODE).GetString(), m_link.saveMode.load() + 1);
+    m_modeLabels[0].SetWindowText(text);
+}
+
+void CKestraDlg::ShowInputSourceCaption()
+{
+    const int source = m_timers.status().ShownInputSource();
+    const UINT name = source >= 1 && source <= static_cast<int>(INPUT_SOURCE_NAMES.size())
+                          ? INPUT_SOURCE_NAMES[static_cast<size_t>(source - 1)]
+                          : IDS_SRC_INVALID;
+    m_modeLabels[2].SetWindowText(LoadAppString(IDS_SRC_PREFIX) + LoadAppString(name));
+}
+
+void CKestraDlg::SyncInputSourceCombo()
+{
+    int source, type;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        source = g_model.inputSource;
+        type = g_model.deviceType;
+    }
+    int item = source - 1;
+    if (source == 5)
+        item = 3;
+    else if (type != DEVICE_16CH && source == 7)
+        item = 4;
+    else if (type != DEVICE_16CH && source == 8)
+        item = 5;
+    // A source the list does not reach shows as no selection. Asked for an
+    // index beyond the list, Windows clears the selection but Wine keeps the
+    // old one, so the clearing is asked for outright.
+    CMyComboBox& combo = m_combos[INPUT_SOURCE_COMBO];
+    combo.SetCurSel(item >= 0 && item < combo.GetCount() ? item : -1);
+    // The six-output model mixes nothing into AUX, so its switch goes away there.
+    const int show = type == DEVICE_6CH && source == 2 ? SW_HIDE : SW_SHOW;
+    for (int id : {IDC_HIGH_MIX_CHECK, IDC_HIGH_MIX_LABEL})
+        if (HWND control = GetDlgItemHandle(id))
+            ::ShowWindow(control, show);
+    InvalidateItem(IDC_HIGH_MIX_CHECK);
+}
+
+void CKestraDlg::ShowCurrentPresetName()
+{
+    CStatic& label = m_modeLabels[1];
+    // The style, not IsWindowVisible: during start-up the window itself is
+    // not shown yet, and the label must still be hidden then.
+    const bool visible = (label.GetStyle() & WS_VISIBLE) != 0;
+    if (m_link.presetNamesReceived.load() != 1) {
+        if (visible)
+            label.ShowWindow(SW_HIDE);
+        return;
+    }
+    const int slot = m_link.presetSlot.load();
+    if (slot != m_shownPresetSlot) {
+        m_shownPresetSlot = slot;
+        CString text = LoadAppString(IDS_PRESET_DEFAULT);
+        if (slot != 0) {
+            const NameBytes name = m_link.PresetName(slot);
+            const auto end = std::find(name.begin(), name.end(), uint8_t{0});
+            text = LoadAppString(IDS_PRESET_PREFIX) +
+                   CString::FromAnsi(reinterpret_cast<const char*>(name.data()), static_cast<int>(end - name.begin()));
+        }
+        label.SetWindowText(text);
+        RedrawControlArea(*this, IDC_PRESET_LABEL);
+    }
+    if (!visible)
+        label.ShowWindow(SW_SHOW);
+}
 
 // ---- Messages of the link ------------------------------------------------------
 

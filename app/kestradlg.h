@@ -98,6 +98,10 @@ private:
     void ShowImportFailed() override;
     void SetConnectionText(bool connected) override;
     void PostDeviceDisconnected() override;
+    void ShowSaveModeNumber() override;
+    void ShowInputSourceCaption() override;
+    void SyncInputSourceCombo() override;
+    void ShowCurrentPresetName() override;
 
     void InitChannelSliders();
     void InitComboBoxes();
@@ -126,16 +130,24 @@ private:
     CNewSliderCtrl m_masterSlider;
     CNewSliderCtrl m_bandSliders[BAND_COUNT];
     CMyComboBox m_combos[10];
+    CStatic m_modeLabels[3];
     CBrush m_bkBrush;
     CBrush m_blackBrush;
     CBitmap m_bkBitmap;
     BITMAP m_bkInfo{};
     int m_laidOutType = -1;
     int m_peqMode = 1;
+    // The slot whose name the preset caption holds; slot 0's "Default" is
+    // what the label initialisation writes.
+    int m_shownPresetSlot = 0;
 };
 
 // The layout band of a screen DPI: 0 for 96 up to 4 for 192 (edges at
 // 109/110, 131/132, 157/158 and 187/188).
 int DpiBand(int dpi);
+
+// Invalidates, with erase, the part of the parent that the child covers, so
+// that the skin and a transparent control over it are drawn again.
+void RedrawControlArea(CWnd& parent, int id);
 
 }  // namespace kestra

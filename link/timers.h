@@ -18,6 +18,10 @@ class StatusTimer {
 public:
     StatusTimer(DeviceLink& link, TimerUi& ui) : m_link(link), m_ui(ui) {}
     void OnTick();
+    // The source the window's source caption, combo box and routing labels
+    // were last brought in line with; UpdateInputSourceLabels still sees the
+    // previous one here.
+    int ShownInputSource() const { return m_shownInputSource; }
 
 private:
     DeviceLink& m_link;
@@ -42,6 +46,7 @@ public:
     }
 
     ReadBack& readBack() { return m_readBack; }
+    const StatusTimer& status() const { return m_status; }
     SyncPassResult OnWindowWriterTick() { return SyncPass(m_link); }
 
 private:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "link/timers.h"
 #include "unit/link_test_util.h"
@@ -173,6 +175,31 @@ TEST_CASE("links timers: the status tick reports the USB link's loss once") {
     f.Ticks(TIMER_STATUS, 3);
     CHECK(f.ui.connectionTexts == std::vector<bool>{true, false});
     CHECK(f.ui.disconnectedPosts == 1);
+}
+
+TEST_CASE("links timers: a new input source is shown once, the labels relabelled while the old one is still shown") {
+    // Each refresh with the source the status timer holds as shown when it runs.
+    struct SourceUi : RecordingUi {
+        const LinkTimers* timers = nullptr;
+        std::vector<std::pair<std::string, int>> calls;
+        void Note(const char* what) { calls.emplace_back(what, timers->status().ShownInputSource()); }
+        void UpdateInputSourceLabels() override { Note("labels"); }
+        void ShowInputSourceCaption() override { Note("caption"); }
+        void SyncInputSourceCombo() override { Note("combo"); }
+    };
+    test::LinkFixture f;
+    SourceUi ui;
+    LinkTimers timers{f.link, ui, [] { return 0; }};
+    ui.timers = &timers;
+    CHECK(timers.status().ShownInputSource() == 1);
+    timers.OnTimer(TIMER_STATUS);
+    CHECK(ui.calls.empty());  // the start-up source is already the shown one
+
+    f.model.inputSource = 7;
+    timers.OnTimer(TIMER_STATUS);
+    timers.OnTimer(TIMER_STATUS);
+    using Calls = std::vector<std::pair<std::string, int>>;
+    CHECK(ui.calls == Calls{{"labels", 1}, {"caption", 7}, {"combo", 7}});
 }
 
 }  // namespace kestra

@@ -9,6 +9,7 @@
 #include "app/kestra.h"
 #include "framework/resources.h"
 #include "link/win/hid_win.h"
+#include "loopback_emulator.h"
 #include "model/model.h"
 #include "ui_script.h"
 
@@ -57,6 +58,24 @@ std::string StringIn(UINT id, LANGID language)
     std::wstring text;
     fw::LoadStringInLanguage(::GetModuleHandleW(nullptr), id, language, text);
     return Narrow(text.c_str());
+}
+
+std::string ItemText(HWND dialog, int id) { return WindowTextUtf8(::GetDlgItem(dialog, id)); }
+
+KestraDlgOptions OptionsFor(uint16_t port, FakeHidTransport& hid)
+{
+    KestraDlgOptions options;
+    options.tcpEndpoint.port = port;
+    options.tcpTiming.reconnectMs = 100;
+    options.hidTransport = &hid;
+    options.singleInstance = false;
+    return options;
+}
+
+uint16_t DeadPort()
+{
+    LoopbackEmulator probe;
+    return probe.Port();  // closed when probe goes
 }
 
 }  // namespace kestra::test

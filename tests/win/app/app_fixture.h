@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+
+#include "app/kestradlg.h"
+#include "link/hid_fake.h"
 
 namespace kestra::test {
 
@@ -19,5 +23,16 @@ int ThreadCount();
 
 // A string of the program's table in a given language, as UTF-8.
 std::string StringIn(UINT id, LANGID language);
+
+// The text of a dialog's control, as UTF-8.
+std::string ItemText(HWND dialog, int id);
+
+// A main window that talks to the processor at this loopback port, with the
+// fake USB devices and without the single-instance rule (many windows, one
+// process).
+KestraDlgOptions OptionsFor(uint16_t port, FakeHidTransport& hid);
+
+// A port where nothing listens: the link keeps trying and never comes up.
+uint16_t DeadPort();
 
 }  // namespace kestra::test

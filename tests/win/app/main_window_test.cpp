@@ -28,15 +28,15 @@
 using kestra::CKestraDlg;
 using kestra::KestraDlgOptions;
 using kestra::Model;
+using kestra::test::DeadPort;
+using kestra::test::ItemText;
 using kestra::test::LoopbackEmulator;
+using kestra::test::OptionsFor;
 using kestra::test::Pause;
 using kestra::test::UiScript;
-using kestra::test::WindowTextUtf8;
 namespace res = kestra::res;
 
 namespace {
-
-std::string ItemText(HWND dialog, int id) { return WindowTextUtf8(::GetDlgItem(dialog, id)); }
 
 // Records the timers that reach one window, whatever loop dispatches them.
 class TimerWatch {
@@ -87,24 +87,6 @@ struct BoxLog {
         return out;
     }
 };
-
-KestraDlgOptions OptionsFor(uint16_t port, kestra::FakeHidTransport& hid)
-{
-    KestraDlgOptions options;
-    options.tcpEndpoint.port = port;
-    options.tcpTiming.reconnectMs = 100;
-    options.hidTransport = &hid;
-    options.singleInstance = false;  // many windows, one process
-    return options;
-}
-
-// A port where nothing listens: the link keeps trying and never comes up.
-uint16_t DeadPort()
-{
-    LoopbackEmulator probe;
-    const uint16_t port = probe.Port();
-    return port;  // closed when probe goes
-}
 
 // The model a window must hold after reading these blocks back.
 Model Decoded(const Model& identity, std::span<const uint8_t> eqUser, std::span<const uint8_t> eqUser2,
