@@ -11,6 +11,7 @@ public:
     ~FakeHidDevice() override {
         std::lock_guard lock(m_port->m_mutex);
         m_port->m_openHandles -= 1;
+        m_port->m_closedOn = std::this_thread::get_id();
     }
 
     HidIo Read(HidReport& report, int timeoutMs) override {
@@ -97,6 +98,11 @@ int FakeHidPort::OpenHandles() const {
 void FakeHidPort::SetOpenFails(bool fails) {
     std::lock_guard lock(m_mutex);
     m_openFails = fails;
+}
+
+std::thread::id FakeHidPort::ClosedOn() const {
+    std::lock_guard lock(m_mutex);
+    return m_closedOn;
 }
 
 void FakeHidPort::SetIoFails(bool fails) {

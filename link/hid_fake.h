@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "link/hid_transport.h"
@@ -43,6 +44,8 @@ public:
     bool Plugged() const;
     // Handles opened and not yet released by the link.
     int OpenHandles() const;
+    // The thread that released the handles last.
+    std::thread::id ClosedOn() const;
 
 private:
     friend class FakeHidDevice;
@@ -56,6 +59,7 @@ private:
     std::function<void(const HidReport&, FakeHidPort&)> m_responder;
     int m_openCount = 0;
     int m_openHandles = 0;
+    std::thread::id m_closedOn;
     bool m_openFails = false;
     bool m_ioFails = false;
     int m_failedIo = 0;

@@ -77,6 +77,8 @@ bool HidLink::DiscoveryPass() {
 
         // The previous device's read thread and pump must have let go of it
         // (and so of the ring slots they were in) before the rings restart.
+        // With no threads (a test's pass) nobody else will let go of it.
+        if (!m_workers.Started()) ReleaseRetired();
         for (;;) {
             {
                 std::lock_guard lock(m_mutex);
@@ -124,6 +126,16 @@ void HidLink::HandleLoss(uint64_t generation) {
     m_link.deviceInfoReceived.store(0);
     m_link.presetNamesReceived.store(0);
     m_events.OnRemoved();
+    std::lock_guard lock(m_mutex);
+    m_retired.push_back(std::move(gone));
+}
+
+void HidLink::ReleaseRetired() {
+    std::vector<std::shared_ptr<HidDevice>> retired;
+    {
+        std::lock_guard lock(m_mutex);
+        retired.swap(m_retired);
+    }
 }
 
 bool HidLink::OnDeviceRemoved(const std::string& path) {
@@ -144,8 +156,14 @@ void HidLink::CloseHidDevice() {
         std::lock_guard lock(m_mutex);
         gone = std::move(m_device);
     }
-    if (gone) gone->Cancel();
     m_link.hidConnected.store(0);
+    if (gone) {
+        gone->Cancel();
+        std::lock_guard lock(m_mutex);
+        m_retired.push_back(std::move(gone));
+    }
+    // With the threads gone the caller is the device's last user.
+    if (!m_workers.Started()) ReleaseRetired();
 }
 
 void HidLink::DiscoveryLoop() {
@@ -161,6 +179,7 @@ void HidLink::DiscoveryLoop() {
 void HidLink::ReadLoop() {
     HidReport report{};
     for (;;) {
+        ReleaseRetired();
         uint64_t generation = 0;
         auto device = m_link.hidConnected.load() ? Current(&generation) : nullptr;
         if (!device) {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "link/device_link.h"
 #include "link/hid_transport.h"
@@ -77,6 +78,7 @@ public:
 private:
     std::shared_ptr<HidDevice> Current(uint64_t* generation = nullptr) const;
     void HandleLoss(uint64_t generation);
+    void ReleaseRetired();
     void DiscoveryLoop();
     void ReadLoop();
     void PumpLoop();
@@ -91,6 +93,10 @@ private:
     mutable std::mutex m_mutex;  // guards the fields below
     std::shared_ptr<HidDevice> m_device;
     std::weak_ptr<HidDevice> m_previous;
+    // Devices given up by a loss, kept until the read thread lets go of them:
+    // a removal notice on the window thread must not be the one that closes
+    // the handles.
+    std::vector<std::shared_ptr<HidDevice>> m_retired;
     uint64_t m_generation = 0;
     std::string m_path;
     uint16_t m_productId = 0;

@@ -180,6 +180,7 @@ TEST_CASE("links hid: removal closes the open device once its threads let go, an
             f.transport.Unplug(dsp->Info().path);  // the read thread finds it gone
         }
         REQUIRE(f.WaitFor([&] { return f.link.hidConnected == 0 && dsp->OpenHandles() == 0; }));
+        CHECK(dsp->ClosedOn() != std::this_thread::get_id());  // a link thread closed it, not the notice
         CHECK(f.link.progress == 1000);
         CHECK(f.link.deviceInfoReceived == 0);
         CHECK(f.hidEvents.removed == 1);
