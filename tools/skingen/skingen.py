@@ -272,11 +272,11 @@ BRIDGE_WIDTH = ((214, 246, 308, 367, 395), (166, 190, 237, 284, 311),
 
 def channel_buttons(dtype, band):
     """[(x, width)] of the device's channels."""
-    spec = CHANNEL_BUTTONS[dtype][band]
+    places = CHANNEL_BUTTONS[dtype][band]
     n = CHANNELS[dtype]
-    if isinstance(spec[0], list):
-        return [(x, spec[1]) for x in spec[0][:n]]
-    x0, pitch, w = spec
+    if isinstance(places[0], list):
+        return [(x, places[1]) for x in places[0][:n]]
+    x0, pitch, w = places
     return [(x0 + k * pitch, w) for k in range(n)]
 
 

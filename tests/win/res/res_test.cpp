@@ -244,6 +244,8 @@ TEST_CASE("About and progress dialogs exist in all five languages")
         CHECK(progress->cx == 294);
         CHECK(progress->cy == 92);
         CHECK((progress->style & WS_CAPTION) != WS_CAPTION);  // no caption bar
+        CHECK(Has(progress->style, WS_BORDER));                 // a thin border, not a dialog frame
+        CHECK_FALSE(Has(progress->style, DS_MODALFRAME));
         const DialogItem* bar = progress->Find(IDC_LOAD_PROGRESS);
         REQUIRE(bar);
         CHECK(bar->cls == L"msctls_progress32");
