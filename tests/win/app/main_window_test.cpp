@@ -246,11 +246,13 @@ TEST_CASE("a connected processor is read back behind the progress dialog and the
     }, 20000);
     dlg->DoModal();
     const bool linksRunning = dlg->LinksRunning();
+    const int laidOut = dlg->LaidOutDeviceType();
     dlg.reset();
     const int threadsAfter = kestra::test::ThreadCount();
 
     CHECK_FALSE(script.TimedOut());
     CHECK(sawProgress);
+    CHECK(laidOut == kestra::DEVICE_16CH);  // the identification laid the window out again
     CHECK(boxes.Texts().empty());
     CHECK_FALSE(linksRunning);
 
