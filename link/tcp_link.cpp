@@ -1,6 +1,5 @@
 #include "link/tcp_link.h"
 
-#include <chrono>
 
 namespace kestra {
 
