@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-FUZZ_SECONDS=${KESTRA_FUZZ_SECONDS:-60}
+# One fuzzing budget for all targets together, shared out evenly, so adding a
+# target does not lengthen the run.
+FUZZ_SECONDS=${KESTRA_FUZZ_SECONDS:-240}
 
 bash scripts/setup.sh
 
@@ -40,17 +42,21 @@ cmake --preset mingw-i686 >/dev/null
 cmake --build --preset mingw-i686
 
 if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
-  step "fuzz targets, ${FUZZ_SECONDS}s each"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz
-  for target in build/fuzz/fuzz/fuzz_*; do
+  targets=()
+  for target in build/fuzz/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
+  each=$(( FUZZ_SECONDS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
+  [ "$each" -ge 1 ] || each=1
+  step "fuzz targets, ${FUZZ_SECONDS}s in all, ${each}s each"
+  for target in "${targets[@]}"; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus=$(mktemp -d)
     seeds="$root/fuzz/corpus/${name#fuzz_}"
     [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
     echo "-- $name"
-    "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    "$target" -max_total_time="$each" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
     rm -rf "$corpus"
   done
 fi
