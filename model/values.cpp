@@ -1,6 +1,7 @@
 #include "model/values.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,20 @@ uint16_t QToRaw(double q)
     const double hundredths = std::floor(q * 100.0 + 0.5);
     if (!(hundredths > 0)) return 0;
     return static_cast<uint16_t>(std::min(hundredths, 65535.0));
+}
+
+double ReadLeadingDecimal(const std::string& text)
+{
+    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    size_t end = 0;
+    while (digit(end)) ++end;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (digit(end)) ++end;
+    }
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + end, value);
+    return value;
 }
 
 void FormatBandGain(std::string& text, const Model& m, int band)

@@ -15,6 +15,11 @@ int FindQIndex(double q);
 // Q as it travels in EqUser: hundredths, to the nearest unit, within 16 bits.
 uint16_t QToRaw(double q);
 
+// The longest leading decimal number of a typed text, the way the C library
+// reads it (digits, a point, digits; a second point ends it), without its
+// locale; 0 for a text that starts with no number.
+double ReadLeadingDecimal(const std::string& text);
+
 // Raw gain of band b of the current channel as dB with one decimal ("15.0",
 // "-0.1"); a raw value outside 0..300 leaves the text as it was.
 void FormatBandGain(std::string& text, const Model& m, int band);
