@@ -46,8 +46,6 @@ CString Utf8ToWide(const std::string& text)
     return CString(std::move(wide));
 }
 
-int ScaleByDpi(int v) { return v * g_dpiX / 96; }
-
 // The ten combo boxes: their items (a string id, or a literal where the id is 0).
 struct ComboItemText {
     UINT stringId;
@@ -124,14 +122,7 @@ void RedrawControlArea(CWnd& parent, int id)
     parent.InvalidateRect(&r, TRUE);
 }
 
-int DpiBand(int dpi)
-{
-    if (dpi <= 109) return 0;
-    if (dpi <= 131) return 1;
-    if (dpi <= 157) return 2;
-    if (dpi <= 187) return 3;
-    return 4;
-}
+int ScaleByDpi(int v) { return ScaleByDpi(v, g_dpiX); }
 
 const MessageMap* CKestraDlg::ClassMessageMap() noexcept
 {

@@ -17,6 +17,7 @@
 #include "link/tcp_link.h"
 #include "link/timers.h"
 #include "model/model.h"
+#include "view/layout.h"
 
 namespace kestra {
 
@@ -142,9 +143,9 @@ private:
     int m_shownPresetSlot = 0;
 };
 
-// The layout band of a screen DPI: 0 for 96 up to 4 for 192 (edges at
-// 109/110, 131/132, 157/158 and 187/188).
-int DpiBand(int dpi);
+// v scaled from 96 dpi to the screen's DPI (DpiBand and the two-argument
+// form are the layout core's, view/layout.h).
+int ScaleByDpi(int v);
 
 // Invalidates, with erase, the part of the parent that the child covers, so
 // that the skin and a transparent control over it are drawn again.
