@@ -6,6 +6,13 @@
 #include <cstring>
 
 #include "framework/resources.h"
+#include "view/combo_face.h"
+
+namespace {
+
+CRect ToCRect(const kestra::PixelRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
+
+}  // namespace
 
 const MessageMap* CMyComboBox::ClassMessageMap() noexcept
 {
@@ -39,26 +46,32 @@ static HICON LoadItemIcon(UINT iconId)
                   : nullptr;
 }
 
+// The entry goes where the native list put it, and nowhere when the list
+// refused it, so that entry i of the list is always m_items[i].
+void CMyComboBox::KeepItem(int at, LPCWSTR text, UINT iconId, COLORREF textColour)
+{
+    if (at < 0 || at > ItemCount())
+        return;
+    m_items.insert(m_items.begin() + at, std::make_unique<ComboItem>(ComboItem{LoadItemIcon(iconId), text, textColour}));
+}
+
 void CMyComboBox::AddItem(const CString& text, UINT iconId, COLORREF textColour)
 {
-    m_items.push_back(std::make_unique<ComboItem>(ComboItem{LoadItemIcon(iconId), text, textColour}));
-    AddString(text);
+    KeepItem(AddString(text), text, iconId, textColour);
 }
 
 void CMyComboBox::InsertItem(int index, LPCWSTR text, UINT iconId, COLORREF textColour)
 {
-    if (index < 0 || index > ItemCount())
+    // -1 appends, as in the native list.
+    if (index < -1 || index > ItemCount())
         return;
-    m_items.insert(m_items.begin() + index,
-                   std::make_unique<ComboItem>(ComboItem{LoadItemIcon(iconId), text, textColour}));
-    InsertString(index, text);
+    KeepItem(InsertString(index, text), text, iconId, textColour);
 }
 
 void CMyComboBox::RemoveItem(int index)
 {
-    if (index < 0 || index >= ItemCount())
+    if (index < 0 || index >= ItemCount() || DeleteString(static_cast<UINT>(index)) == CB_ERR)
         return;
-    DeleteString(static_cast<UINT>(index));
     if (m_items[static_cast<size_t>(index)]->icon)
         DestroyIcon(m_items[static_cast<size_t>(index)]->icon);
     m_items.erase(m_items.begin() + index);
@@ -82,7 +95,14 @@ void CMyComboBox::SetItemFont(int height, const CString& faceName, int, COLORREF
     m_font.CreateFontIndirect(&lf);
 }
 
-std::unique_ptr<Gdiplus::Image> CMyComboBox::LoadPngResource(UINT id, LPCWSTR type)
+CMyComboBox::PngImage::~PngImage()
+{
+    image.reset();
+    if (stream)
+        stream->Release();
+}
+
+std::unique_ptr<CMyComboBox::PngImage> CMyComboBox::LoadPngResource(UINT id, LPCWSTR type)
 {
     DWORD size = 0;
     const void* bytes = kestra::fw::LoadResourceBytes(AfxGetResourceHandle(), type, MAKEINTRESOURCEW(id), 0, &size);
@@ -93,17 +113,17 @@ std::unique_ptr<Gdiplus::Image> CMyComboBox::LoadPngResource(UINT id, LPCWSTR ty
         return nullptr;
     std::memcpy(GlobalLock(copy), bytes, size);
     GlobalUnlock(copy);
-    IStream* stream = nullptr;
-    // The stream frees the copy when the image lets go of it.
-    if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
+    auto png = std::make_unique<PngImage>();
+    // The stream owns the copy and lives as long as the image, which may read
+    // its data lazily.
+    if (CreateStreamOnHGlobal(copy, TRUE, &png->stream) != S_OK) {
         GlobalFree(copy);
         return nullptr;
     }
-    std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromStream(stream));
-    stream->Release();
-    if (!image || image->GetLastStatus() != Gdiplus::Ok)
+    png->image.reset(Gdiplus::Image::FromStream(png->stream));
+    if (!png->image || png->image->GetLastStatus() != Gdiplus::Ok)
         return nullptr;
-    return image;
+    return png;
 }
 
 void CMyComboBox::SetButtonImages(UINT pressedPngId, UINT normalPngId)
@@ -135,13 +155,18 @@ void CMyComboBox::DrawFace(CDC* paint)
 {
     CRect r;
     GetClientRect(&r);
+    const kestra::ComboFace face = kestra::ComboFaceLayout({r.left, r.top, r.right, r.bottom});
+    // The canvas and the brush are declared before the context that holds
+    // them, so they outlive their selection; the selections are also put back
+    // outright before either is deleted (a selected object cannot be deleted
+    // and would leak on every paint).
+    CBitmap canvas;
+    CBrush fill(m_fillColour);
     CDC mem;
     mem.CreateCompatibleDC(paint);
     mem.SetMapMode(paint->GetMapMode());
-    CBitmap canvas;
     canvas.CreateCompatibleBitmap(paint, r.Width(), r.Height());
     mem.SelectObject(&canvas);
-    CBrush fill(m_fillColour);
     mem.SelectObject(&m_borderPen);
     mem.SelectObject(&fill);
     mem.Rectangle(&r);
@@ -150,22 +175,22 @@ void CMyComboBox::DrawFace(CDC* paint)
         const ComboItem& item = *m_items[static_cast<size_t>(sel)];
         mem.SetBkMode(TRANSPARENT);
         mem.SelectObject(&m_font);
-        CRect text = r;
-        text.left = 5;
-        DrawItemText(&mem, item.text, item.textColour, text);
-        CRect button = r;
-        button.left = r.right - 22;
+        DrawItemText(&mem, item.text, item.textColour, ToCRect(face.text));
         if (m_buttonImage) {
+            const kestra::PixelRect& b = face.buttonImage;
             Gdiplus::Graphics g(mem.GetSafeHdc());
-            g.DrawImage(m_pressed ? m_buttonPressedImage.get() : m_buttonImage.get(), static_cast<INT>(button.left),
-                        static_cast<INT>(button.top + 1), static_cast<INT>(button.Width()),
-                        static_cast<INT>(button.Height() - 2));
+            g.DrawImage(m_pressed ? m_buttonPressedImage->image.get() : m_buttonImage->image.get(),
+                        static_cast<INT>(b.left), static_cast<INT>(b.top), static_cast<INT>(b.Width()),
+                        static_cast<INT>(b.Height()));
         } else {
+            CRect button = ToCRect(face.button);
             mem.DrawFrameControl(&button, DFC_SCROLL,
                                  DFCS_SCROLLDOWN | DFCS_FLAT | DFCS_MONO | (m_pressed ? DFCS_PUSHED : 0));
         }
     }
     paint->BitBlt(0, 0, r.Width(), r.Height(), &mem, 0, 0, SRCCOPY);
+    mem.RestoreSelections();
+    mem.DeleteDC();
 }
 
 void CMyComboBox::OnPaint()
@@ -223,7 +248,7 @@ void CMyComboBox::DrawListItem(UINT state, const CRect& rect, CDC* dc, int id)
     }
     dc->SelectObject(&m_font);
     CRect text = rect;
-    text.left = 5;
+    text.left = kestra::COMBO_TEXT_LEFT;
     const ComboItem& item = *m_items[static_cast<size_t>(id)];
     DrawItemText(dc, item.text, item.textColour, text);
     dc->RestoreSelections();
@@ -237,22 +262,20 @@ void CMyComboBox::TrackHover(HWND list)
     POINT cursor;
     ::GetCursorPos(&cursor);
     ::ScreenToClient(list, &cursor);
-    for (int i = 0; i < count; ++i) {
+    int hit = -1;
+    for (int i = 0; i < count && hit < 0; ++i) {
         RECT r;
-        ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-        if (!::PtInRect(&r, cursor))
-            continue;
-        m_prevHoverItem = m_hoverItem;
-        m_hoverItem = i;
-        if (m_prevHoverItem == m_hoverItem)
-            return;
-        if (m_prevHoverItem != NO_HOVER) {
-            RECT old;
-            ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(m_prevHoverItem), reinterpret_cast<LPARAM>(&old));
-            ::InvalidateRect(list, &old, TRUE);
-        }
-        ::InvalidateRect(list, &r, TRUE);
-        return;
+        if (::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)) != LB_ERR
+            && ::PtInRect(&r, cursor))
+            hit = i;
+    }
+    const kestra::HoverRepaint repaint = kestra::MoveHover(m_hoverItem, m_prevHoverItem, hit);
+    for (int entry : {repaint.oldEntry, repaint.newEntry}) {
+        RECT r;
+        // The old entry may have gone from the list meanwhile: no rectangle, no repaint.
+        if (entry != kestra::COMBO_NO_HOVER
+            && ::SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+            ::InvalidateRect(list, &r, TRUE);
     }
 }
 

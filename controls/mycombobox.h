@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "view/combo_face.h"
 
 namespace Gdiplus { class Image; }
 
@@ -39,10 +40,6 @@ public:
     const ComboItem& Item(int index) const { return *m_items.at(static_cast<size_t>(index)); }
     bool HasButtonImages() const { return m_buttonImage != nullptr; }
 
-    // Stands for "no entry under the mouse": never an index, nor the -1 the
-    // native combo uses for no entry.
-    static constexpr int NO_HOVER = 666666666;
-
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint();
@@ -53,21 +50,32 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void KeepItem(int at, LPCWSTR text, UINT iconId, COLORREF textColour);
     void DrawFace(CDC* dc);
     void DrawListItem(UINT state, const CRect& rect, CDC* dc, int id);
     static void DrawItemText(CDC* dc, const CString& text, COLORREF colour, CRect rect);
-    static std::unique_ptr<Gdiplus::Image> LoadPngResource(UINT id, LPCWSTR type);
+    // A GDI+ image with the stream it was read from, which it may need for as
+    // long as it lives.
+    struct PngImage {
+        PngImage() = default;
+        PngImage(const PngImage&) = delete;
+        PngImage& operator=(const PngImage&) = delete;
+        ~PngImage();
+        IStream* stream = nullptr;
+        std::unique_ptr<Gdiplus::Image> image;
+    };
+    static std::unique_ptr<PngImage> LoadPngResource(UINT id, LPCWSTR type);
     void TrackHover(HWND list);
 
     CPen m_borderPen;
     BOOL m_pressed = FALSE;
     CFont m_font;
-    int m_hoverItem = NO_HOVER;
-    int m_prevHoverItem = NO_HOVER;
+    int m_hoverItem = kestra::COMBO_NO_HOVER;
+    int m_prevHoverItem = kestra::COMBO_NO_HOVER;
     COLORREF m_hoverFillColour = RGB(0, 0, 255);
     COLORREF m_fillColour = RGB(26, 26, 26);
     COLORREF m_borderColour = RGB(26, 26, 26);
     std::vector<std::unique_ptr<ComboItem>> m_items;
-    std::unique_ptr<Gdiplus::Image> m_buttonPressedImage;
-    std::unique_ptr<Gdiplus::Image> m_buttonImage;
+    std::unique_ptr<PngImage> m_buttonPressedImage;
+    std::unique_ptr<PngImage> m_buttonImage;
 };

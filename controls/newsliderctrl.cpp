@@ -1,5 +1,7 @@
 #include "controls/newsliderctrl.h"
 
+#include "view/slider_track.h"
+
 const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
 {
     static constexpr MsgEntry rows[] = {
@@ -38,6 +40,12 @@ void CNewSliderCtrl::FreeTrackImages()
     m_trackAfter.reset();
 }
 
+namespace {
+
+kestra::PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
 void CNewSliderCtrl::GetThumbWindowRect(CRect& rect) const
 {
     CRect native;
@@ -45,17 +53,9 @@ void CNewSliderCtrl::GetThumbWindowRect(CRect& rect) const
     CRect own;
     if (m_thumbWnd.GetSafeHwnd())
         m_thumbWnd.GetClientRect(&own);
-    const int w = own.Width();
-    const int h = own.Height();
-    if (IsVertical()) {
-        rect.left = native.left + (native.Width() - w) / 2 + m_thumbOffset;
-        rect.top = native.top + (native.Height() - h) / 2;
-    } else {
-        rect.left = native.left + (native.Width() - w) / 2;
-        rect.top = m_thumbOffset;
-    }
-    rect.right = rect.left + w;
-    rect.bottom = rect.top + h;
+    const kestra::PixelRect r =
+        kestra::ThumbWindowRect(IsVertical(), ToPixels(native), own.Width(), own.Height(), m_thumbOffset);
+    rect.SetRect(r.left, r.top, r.right, r.bottom);
 }
 
 void CNewSliderCtrl::DrawTrack(CDC* dc, BOOL fromPaint)
@@ -66,15 +66,17 @@ void CNewSliderCtrl::DrawTrack(CDC* dc, BOOL fromPaint)
     GetClientRect(&k);
     CRect t;
     GetThumbWindowRect(t);
-    if (IsVertical()) {
-        const int split = fromPaint ? t.bottom : t.top;
-        m_trackBefore->Draw(dc, 0, 0, k.Width(), split, 0, 0);
-        m_trackAfter->Draw(dc, 0, t.bottom, k.Width(), k.bottom - t.bottom, 0, t.bottom);
-    } else {
-        const int split = fromPaint ? t.right : t.left;
-        m_trackBefore->Draw(dc, 0, 0, split, k.Height(), 0, 0);
-        m_trackAfter->Draw(dc, t.right, 0, k.right - t.right, k.Height(), t.right, 0);
-    }
+    const kestra::TrackSplit split = kestra::SplitTrack(IsVertical(), k.Width(), k.Height(), ToPixels(t), fromPaint);
+    // An empty part must not reach the copy: there a zero extent means the
+    // whole picture, which would paint the track over the thumb's place.
+    const auto draw = [dc](CNewSliderItem& item, const kestra::TrackPart& part) {
+        if (part.IsEmpty())
+            return;
+        const kestra::PixelRect& d = part.dest;
+        item.Draw(dc, d.left, d.top, d.Width(), d.Height(), d.left, d.top);
+    };
+    draw(*m_trackBefore, split.before);
+    draw(*m_trackAfter, split.after);
     if (fromPaint) {
         m_thumbWnd.MoveWindow(&t, FALSE);
         m_thumbWnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);

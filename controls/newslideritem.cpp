@@ -9,11 +9,12 @@ CNewSliderItem::CNewSliderItem(UINT bitmapId, int frameWidth, int frameHeight)
     m_memDC.CreateCompatibleDC(nullptr);
     if (m_bitmap.GetSafeHandle())
         m_memDC.SelectObject(&m_bitmap);
-    m_frameWidth = frameWidth ? frameWidth : m_bitmapInfo.bmWidth;
-    m_frameHeight = frameHeight ? frameHeight : m_bitmapInfo.bmHeight;
-    m_vertical = m_bitmapInfo.bmHeight >= m_bitmapInfo.bmWidth;
-    if (m_frameWidth > 0 && m_frameHeight > 0)
-        m_frameCount = m_vertical ? m_bitmapInfo.bmHeight / m_frameHeight : m_bitmapInfo.bmWidth / m_frameWidth;
+    const kestra::StripGeometry g =
+        kestra::StripGeometry::Of(m_bitmapInfo.bmWidth, m_bitmapInfo.bmHeight, frameWidth, frameHeight);
+    m_frameCount = g.frameCount;
+    m_frameWidth = g.frameWidth;
+    m_frameHeight = g.frameHeight;
+    m_vertical = g.vertical;
 }
 
 BOOL CNewSliderItem::Draw(CDC* dc, int x, int y, int cx, int cy, int srcX, int srcY)
@@ -26,15 +27,19 @@ BOOL CNewSliderItem::Draw(CDC* dc, int x, int y, int cx, int cy, int srcX, int s
 
 BOOL CNewSliderItem::DrawFrame(CDC* dc, int n)
 {
-    if (!dc || n < 0 || n >= m_frameCount)
+    if (!dc || !Geometry().HasFrame(n))
         return FALSE;
     const CRect r = GetFrameRect(n);
     return dc->BitBlt(0, 0, r.Width(), r.Height(), &m_memDC, r.left, r.top, SRCCOPY);
 }
 
+kestra::StripGeometry CNewSliderItem::Geometry() const
+{
+    return {m_frameCount, m_frameWidth, m_frameHeight, m_vertical != FALSE};
+}
+
 CRect CNewSliderItem::GetFrameRect(int n) const
 {
-    if (m_vertical)
-        return CRect(0, n * m_frameHeight, m_frameWidth, (n + 1) * m_frameHeight);
-    return CRect(n * m_frameWidth, 0, (n + 1) * m_frameWidth, m_frameHeight);
+    const kestra::PixelRect r = Geometry().FrameRect(n);
+    return CRect(r.left, r.top, r.right, r.bottom);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/gdi.h"
+#include "view/slider_track.h"
 
 class CNewSliderItem {
 public:
@@ -24,6 +25,8 @@ public:
     int GetBitmapHeight() const { return m_bitmapInfo.bmHeight; }
 
 private:
+    kestra::StripGeometry Geometry() const;
+
     int m_frameCount = 0;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
