@@ -44,6 +44,7 @@ int IdentifyDevice(std::span<const char, 16> v, Model& m) {
     m.firmwareDate = date;
 
     if (date >= 201007 && m.deviceType != DEVICE_6CH) m.maxDelay = 850;
+    ++m.identifyCount;
     return date;
 }
 

@@ -100,6 +100,9 @@ struct Model {
     uint8_t highMixOn = 0;
     int highMixLevel = 0;
     int inputSource = 1;
+    // Which reading of the shared routing labels is in force: bit 0, the
+    // Hi.1-Hi.6 labels read as Low Level; bit 1, the optical pair as Coaxial.
+    uint8_t inputLabelMode = 0;
 
     // Processor settings outside the blocks
     uint8_t deviceOptions = 0;
@@ -117,6 +120,9 @@ struct Model {
     int modelVariantB = 1;
     int firmwareDate = 211212;
     int maxDelay = 600;
+    // Counts the processor's identifications, so that a choice made on the
+    // window thread can tell that one came in meanwhile.
+    uint32_t identifyCount = 0;
 
     // The three blocks: working copies packed from the model and reference
     // copies of what the processor holds.
