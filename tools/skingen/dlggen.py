@@ -73,7 +73,14 @@ def routing_label_kind(oi):
 # Hidden in the template (and in the window, unless a routine shows them).
 HIDDEN_FAMILIES = {"COMBO_BOX_IDS": range(0, 5)}
 HIDDEN_SINGLES = {"IDC_SAVE_MODE_LABEL", "IDC_SOURCE_MODE_LABEL", "IDC_NET_STATE_ICON",
-                  "IDC_LINK_TYPE_ICON", "IDC_VERSION_TEXT"}
+                  "IDC_LINK_TYPE_ICON", "IDC_VERSION_TEXT", "IDC_DEVICE_VERSION_TEXT",
+                  "IDC_FIRMWARE_STATUS"}
+
+# Buttons the window has always carried but never shows: no code handles
+# them, so they have no names, only their ids.
+NEVER_SHOWN_BUTTONS = [(1258, (500, 26, 40, 14)), (1269, (500, 44, 40, 14)), (1270, (500, 62, 40, 14)),
+                       (1271, (500, 80, 40, 14)), (1272, (500, 98, 40, 14)), (1273, (500, 116, 40, 14)),
+                       (1274, (500, 134, 40, 14)), (1408, (664, 76, 40, 14))]
 
 COMBO_RECTS = [(560, 260, 40, 60), (604, 260, 40, 60), (648, 260, 40, 60), (692, 260, 40, 60),
                (736, 260, 20, 60), (620, 158, 56, 60), (620, 196, 56, 60), (686, 158, 56, 60),
@@ -100,6 +107,8 @@ SINGLES = {
     "IDC_CLOSE": (BUTTON, "", (737, 0, 22, 18)),
     "IDC_SETUP": (BUTTON, "", (693, 0, 22, 18)),
     "IDC_VERSION_TEXT": (STATIC, "20_02_220905", (500, 4, 60, 8)),
+    "IDC_DEVICE_VERSION_TEXT": (STATIC, "", (500, 12, 60, 8)),
+    "IDC_FIRMWARE_STATUS": (STATIC, "", (440, 12, 60, 8)),
     "IDC_INPUT_VOL": (BUTTON, "Input Vol", (620, 100, 40, 14)),
     "IDC_PRESET_MANAGER": (BUTTON, "Preset", (664, 100, 40, 14)),
     "IDC_DELAY_CALC": (BUTTON, "Delay Calc", (620, 118, 40, 14)),
@@ -162,6 +171,8 @@ def controls(tables, singles):
         if name in SINGLES:
             kind, text, rect = SINGLES[name]
             out.append((cid, kind, text, rect, name not in HIDDEN_SINGLES))
+    for cid, rect in NEVER_SHOWN_BUTTONS:
+        out.append((cid, BUTTON, "", rect, False))
     placed = {entry[0] for entry in out}
     for name, ids in tables.items():
         if name == "COMBO_BOX_IDS":

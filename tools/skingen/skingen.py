@@ -9,8 +9,9 @@ the window itself from the bitmaps).
 
 Usage:
     skingen.py --ids res/bitmap_ids.h --out DIR
-writes DIR/bmp/<id>.bmp, DIR/png/<id>.png, DIR/kestra.ico and DIR/skins.rc
-(the resource statements that bind them to their ids).
+writes DIR/bmp/<id>.bmp, DIR/png/<id>.png, DIR/kestra.ico, DIR/skins.rc
+(the resource statements that bind them to their ids) and DIR/bitmap_checks.inc
+(each bitmap's id, size and a few of its pixels, for the resource tests).
     skingen.py --ids res/bitmap_ids.h --list
 prints one line per resource: id, kind, width x height, table name.
 
@@ -18,6 +19,7 @@ Standard library only.
 """
 import argparse
 import os
+import re
 import struct
 import sys
 import zlib
@@ -63,7 +65,7 @@ def shade(rgb, f):
 
 
 # ---------------------------------------------------------------------------
-# Canvas: rows of BGR bytes, so BMP output is a straight copy.
+# Canvas: rows of BGR bytes, the order a BMP keeps its colours in.
 
 class Canvas:
     def __init__(self, w, h, fill=BASE):
@@ -125,14 +127,112 @@ class Canvas:
             x += (len(glyph[0]) + 1) * scale
 
     def bmp(self):
-        pad = (-self.w * 3) % 4
-        stride = self.w * 3 + pad
-        header = struct.pack("<2sIHHI", b"BM", 54 + stride * self.h, 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0,
-                           stride * self.h, 2835, 2835, 0, 0)
-        padding = b"\0" * pad
-        body = b"".join(bytes(r) + padding for r in reversed(self.rows))
-        return header + info + body
+        return encode_bmp(self.w, self.h, self.rows)
+
+
+# ---------------------------------------------------------------------------
+# BMP writing. The skins are flat shapes of a few colours, so each bitmap is
+# written with a palette of the fewest bits its colours need and, where that
+# is smaller, run-length coded; only a picture of more than 256 colours stays
+# 24-bit. LoadBitmap decodes BI_RLE8 and BI_RLE4 into the device bitmap on
+# Windows and Wine alike. One bit per pixel is never used: LoadBitmap turns a
+# black-and-white 1-bit picture into a monochrome bitmap, which draws in the
+# DC's text colours.
+
+_RUN = re.compile(rb"(...)\1*", re.S)  # one colour (3 bytes) and its repeats
+
+
+def _row_runs(row):
+    """[(BGR bytes, pixel count)] of one row."""
+    return [(m.group(1), (m.end() - m.start()) // 3) for m in _RUN.finditer(row)]
+
+
+def _nibbles(indices):
+    data = bytearray()
+    for i in range(0, len(indices) - 1, 2):
+        data.append(indices[i] << 4 | indices[i + 1])
+    if len(indices) % 2:
+        data.append(indices[-1] << 4)
+    return data
+
+
+def _rle_row(runs, bpp):
+    """One row in BI_RLE8 (bpp 8) or BI_RLE4 (bpp 4), without its end mark.
+    Runs of three or more pixels are coded as runs; shorter ones are gathered
+    into absolute stretches."""
+    out = bytearray()
+    single = (lambda i: i) if bpp == 8 else (lambda i: i << 4 | i)
+    literal = []
+
+    def flush():
+        for start in range(0, len(literal), 255):
+            part = literal[start:start + 255]
+            if len(part) < 3:  # absolute mode needs three pixels
+                for i in part:
+                    out.extend((1, single(i)))
+                continue
+            data = bytes(part) if bpp == 8 else _nibbles(part)
+            out.extend((0, len(part)))
+            out.extend(data)
+            if len(data) % 2:
+                out.append(0)
+        literal.clear()
+
+    for index, n in runs:
+        if n < 3:
+            literal.extend([index] * n)
+            continue
+        flush()
+        while n:
+            k = min(n, 255)
+            out.extend((k, single(index)))
+            n -= k
+    flush()
+    return out
+
+
+def _packed_row(runs, bpp, stride):
+    if bpp == 24:
+        row = b"".join(colour * n for colour, n in runs)
+    else:
+        indices = [i for i, n in runs for _ in range(n)]
+        row = bytes(indices) if bpp == 8 else _nibbles(indices)
+    return row + b"\0" * (stride - len(row))
+
+
+def encode_bmp(w, h, rows):
+    """A BMP file of rows (top row first, each w BGR triplets)."""
+    row_runs = {}
+    for r in rows:
+        key = bytes(r)
+        if key not in row_runs:
+            row_runs[key] = _row_runs(key)
+    palette = {}
+    for runs in row_runs.values():
+        for colour, _ in runs:
+            if colour not in palette and len(palette) <= 256:
+                palette[colour] = len(palette)
+    if len(palette) > 256:
+        bpp, colours, indexed = 24, [], {k: v for k, v in row_runs.items()}
+    else:
+        bpp = 4 if len(palette) <= 16 else 8
+        colours = list(palette)
+        indexed = {k: [(palette[c], n) for c, n in v] for k, v in row_runs.items()}
+    stride = (w * bpp + 31) // 32 * 4
+    bottom_up = [bytes(r) for r in reversed(rows)]
+    body = b"".join(_packed_row(indexed[k], bpp, stride) for k in bottom_up)
+    compression = 0
+    if bpp != 24:
+        coded = {k: bytes(_rle_row(v, bpp)) for k, v in indexed.items()}
+        rle = b"\0\0".join(coded[k] for k in bottom_up) + b"\0\1"
+        if len(rle) < len(body):
+            body, compression = rle, (1 if bpp == 8 else 2)  # BI_RLE8, BI_RLE4
+    table = b"".join(c + b"\0" for c in colours)
+    offset = 54 + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, compression,
+                       len(body), 2835, 2835, len(colours), len(colours))
+    return header + info + table + body
 
 
 def text_width(s, scale):
@@ -660,6 +760,7 @@ def main(argv):
         os.makedirs(os.path.join(args.out, sub), exist_ok=True)
     lines = ["// Generated by tools/skingen/skingen.py; do not edit.", ""]
     done = set()
+    checks = []
     for rid, kind, name, make in jobs(tables):
         if (kind, rid) in done:
             continue
@@ -667,6 +768,8 @@ def main(argv):
         img = make()
         rel = f"{kind}/{rid}.{kind}"
         data = img.bmp() if kind == "bmp" else img.png()
+        if kind == "bmp":
+            checks.append(bitmap_check(rid, img))
         write_if_changed(os.path.join(args.out, rel), data)
         lines.append(f'{rid} {"BITMAP" if kind == "bmp" else "PNG"} "{rel}"')
     write_ico(os.path.join(args.out, "kestra.ico"), [icon_image(s) for s in (16, 32, 48)])
@@ -674,7 +777,21 @@ def main(argv):
     # written every time, so that the build sees it newer than its inputs
     with open(os.path.join(args.out, "skins.rc"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
+    write_if_changed(os.path.join(args.out, "bitmap_checks.inc"),
+                     ("// Generated by tools/skingen/skingen.py; do not edit.\n"
+                      + "".join(checks)).encode())
     return 0
+
+
+def bitmap_check(rid, img):
+    """One initialiser of the resource tests: id, width, height and four
+    pixels (x, y, COLORREF) spread over the picture, corners and middle."""
+    points = ((0, 0), (img.w - 1, img.h - 1), (img.w // 2, img.h // 2), (img.w // 3, img.h * 3 // 4))
+    pixels = []
+    for x, y in points:
+        b, g, r = img.rows[y][x * 3:x * 3 + 3]
+        pixels.append(f"{{{x}, {y}, 0x{b:02X}{g:02X}{r:02X}}}")
+    return f"{{{rid}, {img.w}, {img.h}, {{{', '.join(pixels)}}}}},\n"
 
 
 def write_if_changed(path, data):

@@ -379,6 +379,20 @@ TEST_CASE("main window template holds every control of the id tables")
         CHECK_FALSE(Has(dlg->Find(id)->style, WS_VISIBLE));
     }
     CHECK(Has(dlg->Find(IDC_PRESET_LABEL)->style, WS_VISIBLE));
+
+    // The processor's version text and the firmware status are hidden
+    // statics; the window also carries buttons it never shows.
+    for (int id : {IDC_DEVICE_VERSION_TEXT, IDC_FIRMWARE_STATUS}) {
+        CAPTURE(id);
+        check(id, Label);
+        CHECK_FALSE(Has(dlg->Find(id)->style, WS_VISIBLE));
+    }
+    for (int id : {1258, 1269, 1270, 1271, 1272, 1273, 1274, 1408}) {
+        CAPTURE(id);
+        REQUIRE(dlg->Find(id));
+        CHECK(dlg->Find(id)->cls == L"button");
+        CHECK_FALSE(Has(dlg->Find(id)->style, WS_VISIBLE));
+    }
 }
 
 namespace {
@@ -454,6 +468,61 @@ TEST_CASE("every skin bitmap loads")
     HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 32, 32, 0);
     CHECK(icon);
     if (icon) DestroyIcon(static_cast<HICON>(icon));
+}
+
+namespace {
+
+// What the skin generator drew: each bitmap's size and a few of its pixels.
+struct BitmapCheck {
+    int id, width, height;
+    struct {
+        int x, y;
+        COLORREF colour;
+    } pixels[4];
+};
+constexpr BitmapCheck BITMAP_CHECKS[] = {
+#include "bitmap_checks.inc"
+};
+
+BOOL CALLBACK CollectBitmapName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out)
+{
+    if (IS_INTRESOURCE(name)) reinterpret_cast<std::set<int>*>(out)->insert(int(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+}  // namespace
+
+// The skins are stored with a palette and run-length coded: each must still
+// come out of LoadBitmap at its size and with its colours.
+TEST_CASE("every bitmap resource loads at its size with its colours")
+{
+    std::set<int> resources;
+    EnumResourceNamesW(GetModuleHandleW(nullptr), RT_BITMAP, CollectBitmapName, reinterpret_cast<LONG_PTR>(&resources));
+    std::set<int> generated;
+    for (const auto& b : BITMAP_CHECKS) generated.insert(b.id);
+    CHECK(resources == generated);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    for (const auto& b : BITMAP_CHECKS) {
+        CAPTURE(b.id);
+        HBITMAP bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(b.id));
+        REQUIRE(bitmap);
+        BITMAP bm{};
+        GetObjectW(bitmap, sizeof bm, &bm);
+        CHECK(bm.bmWidth == b.width);
+        CHECK(bm.bmHeight == b.height);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        for (const auto& p : b.pixels) {
+            CAPTURE(p.x);
+            CAPTURE(p.y);
+            CHECK(GetPixel(dc, p.x, p.y) == p.colour);
+        }
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST_CASE("bitmaps have the sizes the layout takes from them")
@@ -591,6 +660,53 @@ TEST_CASE("the templates create real windows with every control")
             CHECK(dlg);
             if (dlg) DestroyWindow(dlg);
         }
+    }
+}
+
+namespace {
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM out)
+{
+    reinterpret_cast<std::vector<HWND>*>(out)->push_back(child);
+    return TRUE;
+}
+
+// Width in pixels of `text` on one line in the control's font.
+int TextWidth(HWND control, const std::wstring& text)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return r.right - r.left;
+}
+
+}  // namespace
+
+TEST_CASE("every text of the About box fits its control on one line in each language")
+{
+    // A processor's version text is 14 characters; this is as wide as they come.
+    const std::wstring widestVersion = L"20G_B_220905WW";
+    for (WORD lang : LANGS) {
+        CAPTURE(lang);
+        HWND about = CreateFromTemplate(IDD_ABOUTBOX, lang);
+        REQUIRE(about);
+        std::vector<HWND> children;
+        EnumChildWindows(about, CollectChild, reinterpret_cast<LPARAM>(&children));
+        for (HWND child : children) {
+            if (ClassOf(child) != L"static" || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
+            wchar_t buffer[128] = {};
+            GetWindowTextW(child, buffer, 128);
+            std::wstring text = buffer;
+            if (GetDlgCtrlID(child) == IDC_ABOUT_FW_VERSION) text = widestVersion;
+            RECT client{};
+            GetClientRect(child, &client);
+            CAPTURE(Utf8(text));
+            CHECK(TextWidth(child, text) <= client.right);
+        }
+        DestroyWindow(about);
     }
 }
 
