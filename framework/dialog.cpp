@@ -161,11 +161,26 @@ void CDialog::EndDialog(int result)
     if (m_modal) {
         m_nModalResult = result;
         m_endRequested = true;
+        if (!m_hWnd) return;
+        // As Windows does: the dialog leaves the screen and its owner takes
+        // input again now, not when the modal loop next runs, which may be
+        // only after a message box opened meanwhile has been answered.
+        ReleaseOwner();
+        if (::IsChild(m_hWnd, ::GetFocus())) ::SetFocus(m_hWnd);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+        if (::GetActiveWindow() == m_hWnd && m_disabledOwner) ::SetActiveWindow(m_disabledOwner);
         // Wake the loop in case it waits with an empty queue.
-        if (m_hWnd) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
+        ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
     } else if (m_hWnd) {
         ::DestroyWindow(m_hWnd);
     }
+}
+
+void CDialog::ReleaseOwner()
+{
+    if (m_disabledOwner && !m_ownerReleased) ::EnableWindow(m_disabledOwner, TRUE);
+    m_ownerReleased = true;
 }
 
 void CDialog::GotoDlgCtrl(CWnd* control) noexcept
@@ -180,8 +195,12 @@ INT_PTR CDialog::DoModal()
     if (!dialogTemplate) return -1;
 
     HWND owner = ModalOwner();
-    const bool disableOwner = owner && ::IsWindowEnabled(owner);
-    if (disableOwner) ::EnableWindow(owner, FALSE);
+    m_disabledOwner = nullptr;
+    m_ownerReleased = false;
+    if (owner && ::IsWindowEnabled(owner)) {
+        ::EnableWindow(owner, FALSE);
+        m_disabledOwner = owner;
+    }
 
     m_modal = true;
     m_endRequested = false;
@@ -193,7 +212,7 @@ INT_PTR CDialog::DoModal()
         RunModalLoop();
     }
     // Give activation back to the owner before the dialog goes.
-    if (disableOwner) ::EnableWindow(owner, TRUE);
+    ReleaseOwner();
     if (window && ::IsWindow(window)) {
         if (owner && ::GetActiveWindow() == window) ::SetActiveWindow(owner);
         ::DestroyWindow(window);

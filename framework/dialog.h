@@ -3,8 +3,10 @@
 // message is offered to PreTranslateMessage of its target's object chain
 // (control, then its parents up to the dialog) before IsDialogMessage, so
 // controls see keys before the dialog turns Enter and Esc into IDOK and
-// IDCANCEL. EndDialog before the loop starts (from OnInitDialog, or from a
-// nested dialog run there) makes DoModal return without entering it.
+// IDCANCEL. EndDialog hides a modal dialog and enables its owner at once, as
+// Windows does; the run returns when its loop next looks. EndDialog before
+// the loop starts (from OnInitDialog, or from a nested dialog run there)
+// makes DoModal return without entering it.
 #pragma once
 #include "framework/msgmap.h"
 #include "framework/wnd.h"
@@ -70,7 +72,11 @@ private:
     const DLGTEMPLATE* FindTemplate() const;
     HWND ModalOwner() const;
     void RunModalLoop();
+    // Enables the owner that DoModal disabled, once.
+    void ReleaseOwner();
 
+    HWND m_disabledOwner = nullptr;
+    bool m_ownerReleased = false;
     bool m_modal = false;
     bool m_endRequested = false;
     bool m_inModalLoop = false;

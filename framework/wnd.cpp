@@ -196,7 +196,10 @@ LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LP
     }
     const MSG saved = self->m_currentMsg;
     self->m_currentMsg = MSG{window, message, wParam, lParam, 0, {}};
-    const LRESULT result = kestra::fw::Guarded([&] { return self->WindowProc(message, wParam, lParam); });
+    // A failed handler leaves the message to Windows' default processing: 0
+    // is the wrong answer for many (WM_NCHITTEST, WM_NCCREATE, WM_PAINT).
+    const LRESULT result = kestra::fw::GuardedOr([&] { return self->WindowProc(message, wParam, lParam); },
+                                                 [&] { return self->DefWindowProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {
         self->DetachAfterLastMessage();  // the window's last message: the object lets go
         return result;

@@ -188,6 +188,39 @@ TEST_CASE("a nested modal run disables its owner and gives it back")
     CHECK(outer.log == Log{"owner enabled"});
 }
 
+TEST_CASE("EndDialog hides a nested run and gives its owner back at once, not when its loop looks again")
+{
+    // What a message box opened right after EndDialog (from a handler of the
+    // nested run) would see, for an owner the run disabled and for one that
+    // was disabled already and must stay so.
+    for (bool ownerWasEnabled : {true, false}) {
+        CAPTURE(ownerWasEnabled);
+        Dialog outer;
+        bool visibleAfterEnd = true, ownerEnabledAfterEnd = !ownerWasEnabled, ownerEnabledAfterRun = !ownerWasEnabled;
+        INT_PTR innerResult = 0;
+        outer.onInit = [&](Dialog& o) {
+            o.EnableWindow(ownerWasEnabled);
+            Dialog inner(&o);
+            inner.onInit = [&](Dialog& shown) {
+                shown.RunLater([&](Dialog& i) {
+                    i.EndDialog(3);
+                    visibleAfterEnd = i.IsWindowVisible();
+                    ownerEnabledAfterEnd = o.IsWindowEnabled();
+                });
+            };
+            innerResult = inner.DoModal();
+            ownerEnabledAfterRun = o.IsWindowEnabled();
+            o.EnableWindow(TRUE);
+            o.Finish(4);
+        };
+        CHECK(outer.DoModal() == 4);
+        CHECK(innerResult == 3);
+        CHECK_FALSE(visibleAfterEnd);
+        CHECK(ownerEnabledAfterEnd == ownerWasEnabled);
+        CHECK(ownerEnabledAfterRun == ownerWasEnabled);
+    }
+}
+
 TEST_CASE("owner-draw and colour requests go to the control's object first, the parent otherwise")
 {
     Dialog dialog;

@@ -3,6 +3,9 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 using probe::Dialog;
 using probe::Log;
 
@@ -101,4 +104,78 @@ TEST_CASE("a name longer than its limit is refused at OK and the dialog stays op
     CHECK(boxes.shown[0].text.Find(L"10") >= 0);
     CHECK(refusedAndFocused);
     CHECK(probe::Narrow(dialog.name) == "TenChars!!");
+}
+
+namespace {
+
+// A window whose hit test and timer always fail.
+class Failing : public CWnd {
+public:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    LRESULT OnNcHitTest(CPoint) { throw std::runtime_error("hit test failed"); }
+    void OnTimer(UINT_PTR) { throw std::runtime_error("tick failed"); }
+};
+
+const MessageMap* Failing::ClassMessageMap() noexcept
+{
+    static constexpr MsgEntry rows[] = {
+        Handle<WM_NCHITTEST, &Failing::OnNcHitTest>(),
+        Handle<WM_TIMER, &Failing::OnTimer>(),
+    };
+    static constexpr MessageMap map = MessageMap::Of<CWnd>(rows);
+    return &map;
+}
+
+}  // namespace
+
+TEST_CASE("a handler that keeps failing shows one box at a time, and its message gets the default answer")
+{
+    Dialog dialog;
+    Failing failing;
+    int open = 0, mostOpen = 0, boxes = 0;
+    // Each box runs a modal loop of its own for a while, as a real one does,
+    // in which the failing timer keeps firing.
+    kestra::fw::ScopedPrompts prompts({[&](const kestra::fw::MessageBoxRequest&) {
+                                           ++boxes;
+                                           mostOpen = std::max(mostOpen, ++open);
+                                           if (open > 1) {  // one stacked box shows the fault; more would only recurse
+                                               --open;
+                                               return IDOK;
+                                           }
+                                           const DWORD until = ::GetTickCount() + 200;
+                                           MSG msg{};
+                                           while (::GetTickCount() < until) {
+                                               if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+                                               else ::Sleep(1);
+                                           }
+                                           --open;
+                                           return IDOK;
+                                       },
+                                       {}});
+    LRESULT hit = 0, expected = 0;
+    dialog.onInit = [&](Dialog& d) {
+        REQUIRE(failing.Create(AfxRegisterWndClass(0), L"", WS_VISIBLE, CRect(0, 0, 40, 40), &d, 79));
+        POINT inside{10, 10};
+        ::ClientToScreen(failing.GetSafeHwnd(), &inside);
+        expected = ::DefWindowProcW(failing.GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y));
+        hit = failing.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y));
+        failing.SetTimer(1, 10, nullptr);
+        d.RunLater([&](Dialog& later) {
+            const DWORD until = ::GetTickCount() + 300;
+            MSG msg{};
+            while (::GetTickCount() < until) {
+                if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+                else ::Sleep(1);
+            }
+            failing.KillTimer(1);
+            later.Finish(0);
+        });
+    };
+    CHECK(dialog.DoModal() == 0);
+    CHECK(expected == HTCLIENT);
+    CHECK(hit == expected);
+    CHECK(mostOpen == 1);
+    CHECK(boxes >= 2);  // the hit test's, then the timer's once the first was answered
 }
