@@ -363,7 +363,7 @@ void CKestraDlg::InitLabelTexts()
     for (const auto& [id, text] : LABELS)
         SetDlgItemText(id, LoadAppString(text));
     for (int c = 0; c < CHANNEL_COUNT; ++c)
-        SetDlgItemText(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(c)], Utf8ToWide(m_link.ChannelName(c)));
+        ShowChannelName(c);
 }
 
 void CKestraDlg::ResetAllParameters()
@@ -693,8 +693,17 @@ void CKestraDlg::ShowCurrentPresetName()
 
 // ---- Messages of the link ------------------------------------------------------
 
+// The processor keeps names and its version text in the system's ANSI code
+// page (a Chinese system's names are GBK bytes).
+void CKestraDlg::ShowChannelName(int channel)
+{
+    SetDlgItemText(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(channel)],
+                   CString::FromAnsi(m_link.ChannelName(channel).c_str()));
+}
+
 LRESULT CKestraDlg::OnDeviceInfoReceived(WPARAM, LPARAM)
 {
+    SetDlgItemText(IDC_DEVICE_VERSION_TEXT, CString::FromAnsi(m_link.DeviceVersion().data()));
     if (g_model.deviceType != m_laidOutType)
         RelayoutAll();
     return 0;
@@ -746,7 +755,7 @@ LRESULT CKestraDlg::OnChannelNameChanged(WPARAM channel, LPARAM)
 {
     if (channel < static_cast<WPARAM>(CHANNEL_COUNT)) {
         const int c = static_cast<int>(channel);
-        SetDlgItemText(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(c)], Utf8ToWide(m_link.ChannelName(c)));
+        ShowChannelName(c);
         InvalidateItem(res::CHANNEL_BUTTON_IDS[static_cast<size_t>(c)]);
     }
     return 0;

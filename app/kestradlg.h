@@ -109,6 +109,7 @@ private:
     void InitMasterVolume();
     void InitBandSliders();
     void InitLabelTexts();
+    void ShowChannelName(int channel);
     void StartTcpThreads();
     void StartHidThreads();
     // Ends and joins every worker thread while serving the messages that a

@@ -2,6 +2,12 @@
 # on first use, a prepared prefix (fonts, no window manager waits, no crash
 # dialog, CJK font links).
 export WINEPREFIX="${KESTRA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/kestra/wineprefix}"
+# A system locale for Wine (its ANSI code page), in a prefix of its own: Wine
+# rewrites a prefix's font links whenever its code page changes.
+if [ -n "${KESTRA_WINE_LOCALE:-}" ]; then
+  export LC_ALL="$KESTRA_WINE_LOCALE" 2>/dev/null
+  WINEPREFIX="$WINEPREFIX-$KESTRA_WINE_LOCALE"
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64

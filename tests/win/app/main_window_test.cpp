@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -67,12 +68,15 @@ private:
     std::set<UINT_PTR> m_seen;
 };
 
-// Every message box is answered with OK and remembered.
+// Every message box is answered with OK and remembered once answered.
+// whileUp, if set, runs while the box is up (on the thread that opened it).
 struct BoxLog {
     std::mutex mutex;
     std::vector<kestra::fw::MessageBoxRequest> boxes;
+    std::function<void()> whileUp;
     kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{
         [this](const kestra::fw::MessageBoxRequest& r) {
+            if (whileUp) whileUp();
             std::lock_guard lock(mutex);
             boxes.push_back(r);
             return IDOK;
@@ -320,13 +324,30 @@ TEST_CASE("a processor that never sends its settings block gives up with Import 
     kestra::FakeHidTransport hid;
     auto dlg = std::make_unique<CKestraDlg>(nullptr, OptionsFor(emulator.Port(), hid));
     HWND hwnd = nullptr;
-    bool sawProgress = false;
+    bool sawProgress = false, progressWhileBox = true, mainEnabledAfterBox = false;
+    // A real box serves the thread's messages until it is answered; what the
+    // user sees meanwhile is the box over the main window, with no full
+    // progress bar left standing beside it.
+    boxes.whileUp = [&] {
+        const DWORD until = ::GetTickCount() + 300;
+        MSG msg{};
+        while (::GetTickCount() < until) {
+            if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            } else {
+                ::Sleep(1);
+            }
+        }
+        progressWhileBox = !kestra::test::OtherVisibleDialogs(hwnd).empty();
+    };
     UiScript script(&hwnd, {
         [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
         [&] {
             sawProgress = sawProgress || !kestra::test::OtherVisibleDialogs(hwnd).empty();
             return !boxes.Texts().empty();
         },
+        [&] { mainEnabledAfterBox = ::IsWindowEnabled(hwnd) != FALSE; return true; },
         Pause(200),
         [&] { return kestra::test::OtherVisibleDialogs(hwnd).empty(); },
         [&] { ::PostMessageW(hwnd, WM_CLOSE, 0, 0); return true; },
@@ -335,6 +356,8 @@ TEST_CASE("a processor that never sends its settings block gives up with Import 
 
     CHECK_FALSE(script.TimedOut());
     CHECK(sawProgress);
+    CHECK_FALSE(progressWhileBox);
+    CHECK(mainEnabledAfterBox);
     REQUIRE(boxes.boxes.size() == 1);
     CHECK(kestra::test::Narrow(boxes.boxes[0].text.GetString()) == kestra::test::StringIn(IDS_IMPORT_FAILED, 1033));
     CHECK(kestra::test::Narrow(boxes.boxes[0].caption.GetString()) == kestra::test::StringIn(IDS_APP_TITLE, 1033));
