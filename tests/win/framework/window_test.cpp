@@ -108,6 +108,17 @@ TEST_CASE("a name longer than its limit is refused at OK and the dialog stays op
 
 namespace {
 
+// What a modal loop does for a while: serve the thread's messages.
+void ServeMessagesFor(DWORD ms)
+{
+    const DWORD until = ::GetTickCount() + ms;
+    MSG msg{};
+    while (::GetTickCount() < until) {
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        else ::Sleep(1);
+    }
+}
+
 // A window whose hit test and timer always fail.
 class Failing : public CWnd {
 public:
@@ -144,12 +155,7 @@ TEST_CASE("a handler that keeps failing shows one box at a time, and its message
                                                --open;
                                                return IDOK;
                                            }
-                                           const DWORD until = ::GetTickCount() + 200;
-                                           MSG msg{};
-                                           while (::GetTickCount() < until) {
-                                               if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-                                               else ::Sleep(1);
-                                           }
+                                           ServeMessagesFor(200);
                                            --open;
                                            return IDOK;
                                        },
@@ -163,12 +169,7 @@ TEST_CASE("a handler that keeps failing shows one box at a time, and its message
         hit = failing.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y));
         failing.SetTimer(1, 10, nullptr);
         d.RunLater([&](Dialog& later) {
-            const DWORD until = ::GetTickCount() + 300;
-            MSG msg{};
-            while (::GetTickCount() < until) {
-                if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-                else ::Sleep(1);
-            }
+            ServeMessagesFor(300);
             failing.KillTimer(1);
             later.Finish(0);
         });
