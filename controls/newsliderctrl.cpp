@@ -78,8 +78,18 @@ void CNewSliderCtrl::DrawTrack(CDC* dc, BOOL fromPaint)
     draw(*m_trackBefore, split.before);
     draw(*m_trackAfter, split.after);
     if (fromPaint) {
+        CRect was;
+        m_thumbWnd.GetWindowRect(&was);
+        ScreenToClient(&was);
         m_thumbWnd.MoveWindow(&t, FALSE);
         m_thumbWnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        // The native trackbar asks for a repaint of its own thumb's old and
+        // new places only, but the split between the track pictures moved
+        // over all the rows between them: paint the whole track once more.
+        CRect clip;
+        dc->GetClipBox(&clip);
+        if (was != t && !(clip.left <= 0 && clip.top <= 0 && clip.right >= k.right && clip.bottom >= k.bottom))
+            Invalidate(FALSE);
     }
 }
 

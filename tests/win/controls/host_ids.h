@@ -1,0 +1,10 @@
+#pragma once
+
+#define IDD_HOST 100
+#define IDC_V_SLIDER 1001
+#define IDC_H_SLIDER 1002
+#define IDC_TALL_SLIDER 1003
+#define IDC_OFFSET_SLIDER 1004
+#define IDC_H_END_SLIDER 1005
+#define IDC_COMBO 1010
+#define IDC_ARROW_COMBO 1011
