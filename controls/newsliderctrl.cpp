@@ -29,9 +29,8 @@ void CNewSliderCtrl::SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId)
     FreeTrackImages();
     m_trackAfter = std::make_unique<CNewSliderItem>(afterBitmapId, 0, 0);
     m_trackBefore = std::make_unique<CNewSliderItem>(beforeBitmapId, 0, 0);
-    SetWindowPos(nullptr, 0, 0, m_trackBefore->GetBitmapWidth(), m_trackBefore->GetBitmapHeight(),
-                 SWP_NOMOVE | SWP_NOACTIVATE);
-    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, m_trackBefore->GetBitmapWidth(), m_trackBefore->GetBitmapHeight(),
+                   SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void CNewSliderCtrl::FreeTrackImages()

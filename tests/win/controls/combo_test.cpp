@@ -216,19 +216,19 @@ TEST_CASE("A text wider than the face ends in its ellipsis at the right edge, un
 
     // The text as it should look: fitted from x 5 to the right edge.
     const auto reference = [&](int right) {
-        CWnd* box = &combo.box;
-        CClientDC screen(box);
-        CDC mem;
-        mem.CreateCompatibleDC(&screen);
+        CClientDC screen(&combo.box);
         CBitmap canvas;
         canvas.CreateCompatibleBitmap(&screen, face.width, face.height);
-        mem.SelectObject(&canvas);
-        mem.FillSolidRect(0, 0, face.width, face.height, FILL);
         CFont font;
         LOGFONTW lf{};
         lf.lfHeight = FONT_HEIGHT;
         wcscpy(lf.lfFaceName, FONT_FACE);
         font.CreateFontIndirect(&lf);
+        // Declared after what it selects, so it lets go of them first.
+        CDC mem;
+        mem.CreateCompatibleDC(&screen);
+        mem.SelectObject(&canvas);
+        mem.FillSolidRect(0, 0, face.width, face.height, FILL);
         mem.SelectObject(&font);
         mem.SetBkMode(TRANSPARENT);
         mem.SetTextColor(longEntry.colour);
@@ -240,7 +240,6 @@ TEST_CASE("A text wider than the face ends in its ellipsis at the right edge, un
         for (int y = 0; y < face.height; ++y)
             for (int x = 0; x < face.width; ++x)
                 p.pixels.push_back(mem.GetPixel(x, y));
-        mem.RestoreSelections();
         return p;
     };
     const auto sameLeftOfButton = [&](const host::Picture& a, const host::Picture& b) {

@@ -86,6 +86,10 @@ TEST_CASE("The slider takes the before-picture's size in place, and keeps its fi
     const host::Picture p = host::Capture(s.GetSafeHwnd());
     CHECK(p.Count(thumb, THUMB_COLOUR) == thumb.Width() * thumb.Height());
     CHECK(p.Count(THUMB_OTHER_COLOUR) == 0);
+
+    // It also goes to the top of its siblings.
+    dialog.offset.SetTrackImages(IDB_V_AFTER, IDB_V_BEFORE);
+    CHECK(::GetWindow(dialog.GetSafeHwnd(), GW_CHILD) == dialog.offset.GetSafeHwnd());
 }
 
 TEST_CASE("Without its pictures a slider paints nothing at all")
