@@ -9,6 +9,7 @@ LANGID g_langId = 0;
 int g_languageIndex = 0;
 int g_preVista = 0;
 int g_dpiX = 96;
+int g_dialogTitleHeight = 66;
 CString g_appTitle;
 
 CString LoadAppString(UINT id)

@@ -16,6 +16,9 @@ extern int g_languageIndex;
 extern int g_preVista;
 // The screen's horizontal logical DPI; every layout derives its band from it.
 extern int g_dpiX;
+// Height in pixels of the white title strip of every secondary dialog, by
+// the DPI band; the start-up sets it once the DPI is known.
+extern int g_dialogTitleHeight;
 // Caption of every message box of the program (string 0xE000).
 extern CString g_appTitle;
 

@@ -1,6 +1,8 @@
 #include "eq/eq_reset.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "res/resource.h"
 
@@ -58,5 +60,20 @@ EqView ApplyEqReset(Model& m, bool all)
     view.push_back({EqViewCommand::INVALIDATE, IDC_BYPASS_EQ, 0, {}});
     return view;
 }
+
+namespace {
+size_t Band(int dpiBand) { return static_cast<size_t>(std::clamp(dpiBand, 0, 4)); }
+}  // namespace
+
+ResetMarkPlaces ResetDialogMarkPlaces(int dpiBand)
+{
+    static constexpr std::array<ResetMarkPlaces, 5> PLACES = {{
+        {68, 92, 141}, {79, 113, 173}, {101, 134, 205}, {113, 161, 247}, {135, 175, 269},
+    }};
+    return PLACES[Band(dpiBand)];
+}
+
+int ResetDialogLabelFontHeight(int dpiBand) { return 12 + 2 * static_cast<int>(Band(dpiBand)); }
+int ResetDialogTitleFontHeight(int dpiBand) { return 14 + 2 * static_cast<int>(Band(dpiBand)); }
 
 }  // namespace kestra

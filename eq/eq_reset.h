@@ -21,4 +21,16 @@ bool ResetAllEq(Model& m);
 // wrong whichever channel changed.
 EqView ApplyEqReset(Model& m, bool all);
 
+// The reset dialog's two choice marks by DPI band (0 to 4), in pixels of its
+// client area; each is as large as the band's selected-mark bitmap.
+struct ResetMarkPlaces {
+    int x;
+    int ySelected;  // mark 2150: the current channel
+    int yAll;       // mark 2157: all channels
+};
+ResetMarkPlaces ResetDialogMarkPlaces(int dpiBand);
+// Cell heights of the dialog's "黑体" fonts by DPI band.
+int ResetDialogLabelFontHeight(int dpiBand);
+int ResetDialogTitleFontHeight(int dpiBand);
+
 }  // namespace kestra

@@ -134,6 +134,12 @@ inline constexpr BandBitmaps LOGO_BACKGROUND_BITMAPS = {558, 562, 563, 597, 564}
 inline constexpr BandBitmaps LOGO_ENTER_NORMAL_BITMAPS = {586, 587, 588, 589, 590};
 inline constexpr BandBitmaps LOGO_ENTER_PRESSED_BITMAPS = {736, 737, 738, 739, 740};
 
+// ---- Secondary dialogs ------------------------------------------------------
+// The close button in the white title strip (pressed: CLOSE_PRESSED_BITMAPS).
+inline constexpr BandBitmaps DIALOG_CLOSE_NORMAL_BITMAPS = {741, 742, 743, 744, 745};
+// Text buttons (OK, Cancel), pressed and normal, stretched at every band.
+inline constexpr std::array<int, 2> DIALOG_BUTTON_BITMAPS = {935, 936};
+
 // ---- PNG resources (type "PNG") ---------------------------------------------
 // Drop button of the owner-drawn combo boxes.
 inline constexpr BandBitmaps COMBO_DROP_PNGS = {202, 316, 351, 659, 350};

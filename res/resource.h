@@ -18,6 +18,7 @@
 #define IDR_MAINFRAME 128
 #define IDD_LOADPERCENT 157
 #define IDD_DIALOG_LOGO 556
+#define IDD_RESET_EQ 975
 
 // System menu command of the About box.
 #define IDM_ABOUTBOX 0x0010
@@ -104,6 +105,13 @@
 #define IDC_LOGO_NAME6 1739 // dialog:556
 #define IDC_LOGO_NAME7 1546 // dialog:556
 #define IDC_LOGO_ENTER 1540 // dialog:556
+
+// ---- Equaliser reset (template 975) -----------------------------------------
+#define IDC_RESET_SELECTED_MARK 2150 // dialog:975
+#define IDC_RESET_ALL_MARK 2157 // dialog:975
+#define IDC_RESET_TITLE 2158 // dialog:975
+#define IDC_RESET_ALL_LABEL 2159 // dialog:975
+#define IDC_RESET_SELECTED_LABEL 2160 // dialog:975
 
 // ---- String table ------------------------------------------------------------
 #define IDS_ABOUTBOX 101
@@ -211,6 +219,11 @@
 #define IDS_INPUT_ROW_TITLE 282
 #define IDS_SRC_HL_LEVEL 287
 #define IDS_ALREADY_RUNNING 294
+// Secondary dialogs' buttons and the equaliser reset's two choices.
+#define IDS_OK 203
+#define IDS_CANCEL 204
+#define IDS_RESET_SELECTED 292
+#define IDS_RESET_ALL 293
 #define IDS_CH13 871
 #define IDS_CH14 872
 #define IDS_CH15 873

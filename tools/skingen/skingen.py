@@ -614,6 +614,23 @@ EQ_ACTION = ((134, 26), (156, 32), (192, 36), (226, 42), (250, 48))
 LINK_TYPE = ((26, 16), (30, 18), (38, 24), (41, 26), (46, 28))
 ENTER = ((100, 23), (124, 28), (140, 33), (174, 38), (196, 44))
 DROP = (16, 20, 24, 28, 32)
+DIALOG_BUTTON = (83, 23)
+
+
+def paint_dialog_close(band, index):
+    """The close cross on the secondary dialogs' white title strip."""
+    w, h = CLOSE[band]
+    c = Canvas(w, h, (255, 255, 255))
+    s, t = h // 3, max(1, h // 20) + 1
+    cx, cy = w // 2, h // 2
+    c.line(cx - s // 2, cy - s // 2, cx + s // 2, cy + s // 2, (38, 37, 37), t)
+    c.line(cx + s // 2, cy - s // 2, cx - s // 2, cy + s // 2, (38, 37, 37), t)
+    return c
+
+
+def paint_dialog_button(band, index):
+    """Index 0 pressed, 1 normal; one size, stretched over any button."""
+    return button(*DIALOG_BUTTON, *((BTN_DOWN, BTN_DOWN_EDGE) if index == 0 else (BTN, BTN_EDGE)))
 
 
 def paint_routing(on):
@@ -688,6 +705,8 @@ PAINTERS = {
     "LOGO_ENTER_NORMAL_BITMAPS": plain(ENTER, BTN, BTN_EDGE),
     "LOGO_ENTER_PRESSED_BITMAPS": plain(ENTER, BTN_DOWN, BTN_DOWN_EDGE),
     "COMBO_DROP_PNGS": None,  # PNG, below
+    "DIALOG_CLOSE_NORMAL_BITMAPS": paint_dialog_close,
+    "DIALOG_BUTTON_BITMAPS": paint_dialog_button,  # band-independent: painted per index
 }
 
 
@@ -731,6 +750,10 @@ def jobs(tables):
                 yield rid, "png", name, (lambda band=band: drop_png(DROP[band]))
             continue
         painter = PAINTERS[name]
+        if shape == "plain":
+            for i, rid in enumerate(ids):
+                yield rid, "bmp", name, (lambda p=painter, i=i: p(0, i))
+            continue
         rows = [ids] if shape == "band" else [ids[i:i + BANDS] for i in range(0, len(ids), BANDS)]
         for index, row in enumerate(rows):
             for band, rid in enumerate(row):

@@ -1,0 +1,37 @@
+// What a window shows, read back from its client area: pixels for checks and
+// a PNG for the eye.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestra::test {
+
+struct ClientPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> bgrx;  // top-down rows
+
+    // RGB() form, so it compares with the program's colours.
+    COLORREF At(int x, int y) const;
+    // Writes an uncompressed RGB PNG; false when the file cannot be written.
+    bool SavePng(const std::string& path) const;
+};
+
+// Paints the window and its children now, then copies its client area.
+ClientPixels CaptureClient(HWND window);
+
+// A dialog template with its font's point size changed: dialog units then
+// scale as they do on a screen of that many points per 8 at 96 dpi.
+std::vector<BYTE> TemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize);
+
+// A control's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND parent, int id);
+
+// A click posted to the centre of a control, so it goes through the queue.
+void PostClick(HWND parent, int id);
+
+}  // namespace kestra::test
