@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "eq/propagate.h"
 #include "link/sync_graph.h"
 #include "model/values.h"
 #include "res/control_ids.h"
@@ -120,9 +121,8 @@ EqView ApplyBandSlider(Model& m, int band, int position)
 {
     if (band < 0 || band >= BAND_COUNT) return {};
     const int cur = CurrentChannel(m);
-    const int raw = std::clamp(position, 0, 2 * DEFAULT_BAND_GAIN);
-    for (int c : GraphTargetChannels(m, cur))
-        m.eqGain[c][band] = raw;
+    m.eqGain[cur][band] = std::clamp(position, 0, 2 * DEFAULT_BAND_GAIN);
+    PropagateBandGain(m, band);
     const int box = res::BAND_GAIN_EDIT_IDS[Index(band)];
     return {
         {EqViewCommand::SET_TEXT, box, 0, GainText(m, band)},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eq/propagate.h"
 #include "res/resource.h"
 
 namespace kestra {
@@ -45,8 +46,8 @@ bool StoreCrossoverSetting(Model& m, CrossoverSetting setting, int index)
     if (index < 0 || index > last) return false;
     const int cur = std::clamp(m.currentChannel, 0, CHANNEL_COUNT - 1);
     int(&values)[CHANNEL_COUNT] = SettingArray(m, setting);
-    for (int c : GraphTargetChannels(m, cur))
-        values[c] = index;
+    values[cur] = index;
+    PropagateChannelValue(m, values);
     return true;
 }
 

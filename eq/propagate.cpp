@@ -27,5 +27,6 @@ void PropagateBandGain(Model& m, int band) { CopyBand(m, m.eqGain, band); }
 void PropagateBandQ(Model& m, int band) { CopyBand(m, m.eqQ, band); }
 void PropagateLowPassFreq(Model& m) { CopyChannel(m, m.lpfFreq); }
 void PropagateHighPassFreq(Model& m) { CopyChannel(m, m.hpfFreq); }
+void PropagateChannelValue(Model& m, int (&values)[CHANNEL_COUNT]) { CopyChannel(m, values); }
 
 }  // namespace kestra

@@ -13,5 +13,7 @@ void PropagateBandGain(Model& m, int band);
 void PropagateBandQ(Model& m, int band);
 void PropagateLowPassFreq(Model& m);
 void PropagateHighPassFreq(Model& m);
+// Any per-channel value of the crossover (a filter type or slope) held in `values`.
+void PropagateChannelValue(Model& m, int (&values)[CHANNEL_COUNT]);
 
 }  // namespace kestra
