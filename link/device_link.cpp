@@ -14,6 +14,10 @@ const char* LinkMessageText(LinkMessage msg) {
     switch (msg) {
     case LinkMessage::HidSendOverflow: return "USB发送buff越界!";
     case LinkMessage::SerialSendOverflow: return "串口发送buff越界： 1234";
+    case LinkMessage::AddressRefused:
+        return "The processor's network address is outside loopback (127.0.0.0/8), and this build of the "
+               "program connects to loopback only: nothing was sent. A build for a processor on the network "
+               "sets its address and turns KESTRA_LOOPBACK_ONLY off.";
     default: return nullptr;
     }
 }
@@ -28,7 +32,7 @@ int ChunkCount(int length, int chunk) { return (length + chunk - 1) / chunk; }
 
 }  // namespace
 
-void DeviceLink::Report(LinkMessage msg) {
+void DeviceLink::Notify(LinkMessage msg) {
     if (m_events) m_events->OnMessage(msg);
 }
 
@@ -37,13 +41,13 @@ bool DeviceLink::QueuePacket(std::span<const uint8_t> payload) {
     if (hidConnected.load() != 0) return QueueHidReport(payload);
     if (DroppedByUpdateMode(fwUpdateMode, payload)) return false;
     if (payload.size() > SERIAL_MAX_PAYLOAD) {
-        Report(LinkMessage::SerialSendOverflow);
+        Notify(LinkMessage::SerialSendOverflow);
         return false;
     }
     std::array<uint8_t, SERIAL_FRAME_MAX> frame;
     const size_t n = EncodeSerialFrame(SERIAL_START_HOST, payload, frame);
     if (!serialTx.Push(std::span(frame.data(), n))) {
-        Report(LinkMessage::SendRingFull);
+        Notify(LinkMessage::SendRingFull);
         return false;
     }
     return true;
@@ -54,11 +58,11 @@ bool DeviceLink::QueueHidReport(std::span<const uint8_t> payload) {
     if (DroppedByUpdateMode(fwUpdateMode, payload)) return false;
     HidReport report;
     if (!EncodeHidReport(payload, report)) {
-        Report(LinkMessage::HidSendOverflow);
+        Notify(LinkMessage::HidSendOverflow);
         return false;
     }
     if (!hidTx.Push(report)) {
-        Report(LinkMessage::SendRingFull);
+        Notify(LinkMessage::SendRingFull);
         return false;
     }
     return true;
@@ -118,8 +122,7 @@ bool DeviceLink::SendEqUser3Window(unsigned offset, unsigned length) {
     return SendWindow(0x1E, m_model.eqUser3, EQ_USER3_LEN, offset, length);
 }
 
-bool DeviceLink::SendPresetName() {
-    const int slot = presetSlot.load();
+bool DeviceLink::SendPresetName(int slot) {
     if (slot < 0 || slot >= PRESET_SLOTS) return false;
     std::array<uint8_t, 2 + NAME_BYTES> p{0x12, static_cast<uint8_t>(slot)};
     const NameBytes name = PresetName(slot);
@@ -196,9 +199,23 @@ bool DeviceLink::SendDeletePresets(uint16_t mask) {
     return QueuePacket(p);
 }
 
+void DeviceLink::ScheduleSavePreset(int slot) {
+    saveSlot = slot;
+    saveConfirmPending = 1;
+}
+
+bool DeviceLink::SavePreset(int slot, const NameBytes& name) {
+    if (slot < 0 || slot >= PRESET_SLOTS) return false;
+    presetSlot = slot;
+    SetPresetName(slot, name);
+    const bool queued = SendPresetName(slot);
+    ScheduleSavePreset(slot);
+    return queued;
+}
+
 bool DeviceLink::SendPendingSavePreset() {
     if (saveConfirmPending.exchange(0) != 1) return false;
-    const uint8_t p[] = {0x0D, static_cast<uint8_t>(presetSlot.load())};
+    const uint8_t p[] = {0x0D, static_cast<uint8_t>(saveSlot.load())};
     if (QueuePacket(p)) return true;
     saveConfirmPending = 1;  // refused by a full ring: the next pass tries again
     return false;

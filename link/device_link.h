@@ -65,17 +65,18 @@ enum ReplyCode : uint8_t {
     REPLY_FIRMWARE_REQUEST = 255,
 };
 
-// Payload lengths the dispatcher accepts per reply code (code byte included);
-// anything shorter or longer is dropped before a byte is copied. Chunks of
-// EqUser and EqUser2 must also hold at least their chunk's bytes. A firmware
+// The shortest payload (code byte included) that holds every field the
+// dispatcher reads of each reply; a shorter one is dropped before a byte is
+// copied. Whatever follows the fields is padding and is ignored: a processor
+// that pads its replies must not lose a preset name or stall a restore.
+// Chunks of EqUser and EqUser2 must also hold their chunk's bytes. A firmware
 // request may carry anything once the last block is out (it then only asks
 // for the checksum); a block request needs its two number bytes.
-struct ReplyLength { uint8_t code; uint8_t min; uint8_t max; };
+struct ReplyLength { uint8_t code; uint8_t min; };
 inline constexpr ReplyLength REPLY_LENGTHS[] = {
-    {REPLY_DEVICE_INFO, 20, 62},   {REPLY_EQUSER_CHUNK, 2, 34},  {REPLY_PRESET_SAVED, 1, 62},
-    {REPLY_PRESET_NAME, 22, 22},   {REPLY_EQUSER2_CHUNK, 2, 58}, {REPLY_CHANNEL_NAME, 22, 22},
-    {REPLY_PRESETS_DELETED, 1, 62}, {REPLY_BACKUP_BLOCK, 35, 35}, {REPLY_RESTORE_ACK, 3, 3},
-    {REPLY_EQUSER3, 38, 38},       {REPLY_BOOT_MODE, 1, 62},     {REPLY_FIRMWARE_REQUEST, 1, 62},
+    {REPLY_DEVICE_INFO, 20},     {REPLY_EQUSER_CHUNK, 2}, {REPLY_PRESET_SAVED, 1},    {REPLY_PRESET_NAME, 22},
+    {REPLY_EQUSER2_CHUNK, 2},    {REPLY_CHANNEL_NAME, 22}, {REPLY_PRESETS_DELETED, 1}, {REPLY_BACKUP_BLOCK, 35},
+    {REPLY_RESTORE_ACK, 3},      {REPLY_EQUSER3, 38},     {REPLY_BOOT_MODE, 1},       {REPLY_FIRMWARE_REQUEST, 1},
 };
 
 class DeviceLink {
@@ -85,6 +86,8 @@ public:
     DeviceLink& operator=(const DeviceLink&) = delete;
 
     void SetEvents(LinkEvents* events) { m_events = events; }
+    // Tells the window side (OnMessage); the transports report through it too.
+    void Notify(LinkMessage msg);
     Model& model() { return m_model; }
     std::recursive_mutex& ModelMutex() { return m_modelMutex; }
 
@@ -103,6 +106,7 @@ public:
     std::atomic<uint8_t> fwLastBlockSent{0};
     std::atomic<uint8_t> fwChecksum{0};
     std::atomic<uint8_t> saveConfirmPending{0};
+    std::atomic<int> saveSlot{0};  // the slot of the pending store command
     std::atomic<uint8_t> tcpFwFramePending{0};
     std::atomic<int> readbackTick{0};
     std::atomic<int> saveMode{0};
@@ -128,7 +132,7 @@ public:
     bool SendEqUserWindow(unsigned offset, unsigned length);   // 11 hi lo n data
     bool SendEqUser2Window(unsigned offset, unsigned length);  // 16 hi lo n data
     bool SendEqUser3Window(unsigned offset, unsigned length);  // 1E hi lo n data
-    bool SendPresetName();                      // 12 slot name[20]
+    bool SendPresetName(int slot);              // 12 slot name[20]
     bool SendChannelName(int channel);          // 19 channel name[20]
     bool SendInputSource();                     // 10 inputSource
     bool SendSetupFlags();                      // 1D deviceOptions
@@ -137,8 +141,15 @@ public:
     bool SendCommandByte(uint8_t code);         // 14, 17, FC, FF
     bool SendBackupRequest(uint8_t arg = 0);    // 18 arg; starts collecting a backup
     bool SendDeletePresets(uint16_t mask);      // 1B lo hi
-    void ScheduleSavePreset() { saveConfirmPending = 1; }
-    bool SendPendingSavePreset();               // 0D presetSlot, once per schedule
+    // The store command goes out at the end of the next writer pass, for the
+    // slot chosen now: every information reply overwrites presetSlot with the
+    // processor's current slot meanwhile, so the store must not read it then.
+    void ScheduleSavePreset(int slot);
+    bool SendPendingSavePreset();               // 0D slot, once per schedule
+    // The save operation as the window runs it after its dialog: the slot
+    // becomes the current one, its name field takes the name, the name goes
+    // out at once and the store command is scheduled for that slot.
+    bool SavePreset(int slot, const NameBytes& name);
     bool SendFirmwareChecksum();                // FE checksum
     bool SendFirmwareBlockHid(uint8_t hi, uint8_t lo);  // FD hi lo 56 bytes
     bool SendFirmwareBlockTcp(uint8_t hi, uint8_t lo);  // the 518-byte frame
@@ -203,7 +214,6 @@ private:
     template <size_t BlockSize>
     bool SendFirmwareBlock(uint8_t hi, uint8_t lo, LinkKind link);
     bool SendWindow(uint8_t code, const uint8_t* block, size_t blockSize, unsigned offset, unsigned length);
-    void Report(LinkMessage msg);
 
     void OnDeviceInfoReply(std::span<const uint8_t> p);
     void OnChunkReply(std::span<const uint8_t> p, ParamBlock block);

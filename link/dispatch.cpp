@@ -1,5 +1,5 @@
 // Receiving and the reply dispatcher: every payload the processor sends is
-// checked against its expected length and then stored or answered.
+// checked for the fields it must hold and then stored or answered.
 #include <algorithm>
 
 #include "link/all_presets.h"
@@ -51,7 +51,7 @@ bool DeviceLink::DispatchNextSerial() {
 void DeviceLink::DispatchPayload(std::span<const uint8_t> p, LinkKind link) {
     if (p.empty()) return;
     const ReplyLength* shape = FindReplyLength(p[0]);
-    if (!shape || p.size() < shape->min || p.size() > shape->max) return;
+    if (!shape || p.size() < shape->min) return;
 
     switch (p[0]) {
     case REPLY_DEVICE_INFO: OnDeviceInfoReply(p); break;
@@ -191,7 +191,7 @@ void DeviceLink::OnBackupBlock(std::span<const uint8_t> p) {
     // Published after the block is stored, so a reader that sees the count
     // reach the total finds the whole text.
     allPresetsReadBlock = index + 1;
-    if (failedNow) Report(LinkMessage::BackupIncomplete);
+    if (failedNow) Notify(LinkMessage::BackupIncomplete);
 }
 
 void DeviceLink::OnRestoreAck(std::span<const uint8_t> p) {

@@ -15,10 +15,12 @@ enum class LinkMessage {
     SerialSendOverflow,  // a payload over 131 bytes for the TCP link
     SendRingFull,        // 49 commands already wait; the new one was refused
     BackupIncomplete,    // a whole-device backup missed blocks or got too many
+    AddressRefused,      // the processor's address is outside loopback, and this build connects to loopback only
 };
 
-// The program's texts of the two overflow messages (UTF-8); null for the
-// others, whose texts come from the string table of the window side.
+// The program's texts of the two overflow messages and of the refused
+// address (UTF-8); null for the others, whose texts come from the string
+// table of the window side.
 const char* LinkMessageText(LinkMessage msg);
 
 struct LinkEvents {

@@ -91,6 +91,8 @@ bool IsLoopbackAddress(const std::string& ipv4) {
     return (ntohl(a.s_addr) >> 24) == 127;
 }
 
+bool AddressAllowed(const std::string& ipv4) { return !LOOPBACK_ONLY || IsLoopbackAddress(ipv4); }
+
 TcpSocket::~TcpSocket() { Close(); }
 
 void TcpSocket::Close() {
@@ -100,7 +102,8 @@ void TcpSocket::Close() {
 
 IoResult TcpSocket::Connect(const Endpoint& ep, int timeoutMs, TcpSocket& out) {
     out.Close();
-    if (!IsLoopbackAddress(ep.address) || ep.port == 0) return IoResult::Error;
+    if (!AddressAllowed(ep.address)) return IoResult::Refused;
+    if (ep.port == 0) return IoResult::Error;
     if (!EnsureWinsock()) return IoResult::Error;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

@@ -1,6 +1,7 @@
 // A small TCP socket shim: Winsock on Windows, POSIX sockets elsewhere, so the
 // whole TCP link runs natively against the emulator. The processor's address
-// is a build setting; only loopback addresses are ever connected to.
+// is a build setting; while the loopback guard is built in (the default, and
+// every build that runs here), only loopback addresses are ever connected to.
 //
 // Ownership: a TcpSocket is held through a shared_ptr by the connection keeper
 // and, for the length of one call, by the receive and send threads. Any of them
@@ -14,7 +15,11 @@
 
 namespace kestra::net {
 
-enum class IoResult { Ok, Timeout, Closed, Error };
+// Refused: the address is outside loopback and this build connects to
+// loopback only; no socket was created, nothing went on the network.
+enum class IoResult { Ok, Timeout, Closed, Error, Refused };
+
+inline constexpr bool LOOPBACK_ONLY = KESTRA_LOOPBACK_ONLY != 0;
 
 // The processor's endpoint from the build settings. Tests may pick another
 // port at run time; the address stays on loopback.
@@ -25,6 +30,8 @@ struct Endpoint {
 
 // True for a dotted IPv4 address in 127.0.0.0/8.
 bool IsLoopbackAddress(const std::string& ipv4);
+// Whether this build may connect to the address at all.
+bool AddressAllowed(const std::string& ipv4);
 
 class TcpSocket {
 public:
@@ -34,7 +41,8 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Connects with a time-out of its own instead of the system's (which can be
-    // tens of seconds). Refuses any address outside loopback. Sets TCP_NODELAY:
+    // tens of seconds). With the loopback guard built in, refuses any address
+    // outside loopback before a socket exists. Sets TCP_NODELAY:
     // each frame is one write, and Nagle plus delayed ACK would otherwise add
     // tens of milliseconds per round trip.
     static IoResult Connect(const Endpoint& ep, int timeoutMs, TcpSocket& out);

@@ -15,7 +15,9 @@ net::Endpoint CTcpClient::GetEndpoint() const {
 int CTcpClient::Connect(int timeoutMs, const std::function<void()>& beforePublish) {
     if (GetState() != TCP_STATE_CLOSED) return 1;
     auto socket = std::make_shared<net::TcpSocket>();
-    if (net::TcpSocket::Connect(GetEndpoint(), timeoutMs, *socket) != net::IoResult::Ok) return 0;
+    const net::IoResult r = net::TcpSocket::Connect(GetEndpoint(), timeoutMs, *socket);
+    m_refused = r == net::IoResult::Refused;
+    if (r != net::IoResult::Ok) return 0;
     {
         std::lock_guard lock(m_mutex);
         m_socket = std::move(socket);

@@ -32,6 +32,9 @@ public:
     // runs after the socket is up and before the state turns connected, so
     // the link can start the new connection clean.
     int Connect(int timeoutMs, const std::function<void()>& beforePublish = {});
+    // The last attempt was refused without trying: the address is outside
+    // loopback and this build connects to loopback only.
+    bool AddressRefused() const { return m_refused.load(); }
 
     // The system's network-alive answer comes from the window side; the core
     // assumes a network (loopback always is one).
@@ -58,6 +61,7 @@ private:
     std::shared_ptr<net::TcpSocket> m_socket;
     uint64_t m_generation = 0;
     std::atomic<int> m_state{TCP_STATE_CLOSED};
+    std::atomic<bool> m_refused{false};
     std::function<bool()> m_networkProbe;
 };
 

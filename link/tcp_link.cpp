@@ -45,6 +45,9 @@ void TcpLink::KeeperLoop() {
             if (m_link.hidConnected.load() != 0) continue;
             if (m_client.Connect(m_timing.connectTimeoutMs) && m_client.GetState() != TCP_STATE_CLOSED)
                 m_connections.fetch_add(1);
+            // Said once: the keeper goes on trying, and the address will not change.
+            if (m_client.AddressRefused() && !m_refusalReported.exchange(true))
+                m_link.Notify(LinkMessage::AddressRefused);
         }
     }
 }
@@ -85,6 +88,7 @@ void TcpLink::ReceiveLoop() {
             break;
         case net::IoResult::Closed:  // the processor closed the connection in order
         case net::IoResult::Error:
+        case net::IoResult::Refused:
             m_client.CloseIf(conn.generation);
             break;
         }

@@ -72,6 +72,7 @@ private:
     StopSignal& m_sendWait = m_workers.Signal(3);
     std::function<void(std::span<const uint8_t>)> m_sendTap;
     std::atomic<uint64_t> m_connections{0};
+    std::atomic<bool> m_refusalReported{false};
 };
 
 }  // namespace kestra

@@ -170,19 +170,24 @@ TEST_CASE("Preset save, load and delete, and channel names, as the processor ans
         Rig rig(link);
         rig.Connect();
 
-        // Save: the name at once, the store command at the end of the next pass.
-        rig.link.presetSlot = 4;
-        rig.link.SetPresetName(4, NameOf("Bass Night"));
-        rig.link.SendPresetName();
-        rig.link.ScheduleSavePreset();
+        // Save to slot 4 while the processor is on slot 1: the name at once,
+        // the store command at the end of the next pass, and an information
+        // reply in between that brings the processor's slot 1 back.
+        rig.processor.presetSlot = 1;
+        rig.link.SavePreset(4, NameOf("Bass Night"));
         rig.Carry();
         CHECK(rig.presetsSaved == 0);
         CHECK(!rig.processor.Presets()[4].stored);
+        rig.link.SendInfoQuery();
+        rig.Carry();
+        CHECK(rig.link.presetSlot == 1);
         rig.timers.OnTimer(TIMER_WINDOW_WRITER);
         rig.Carry();
         CHECK(rig.presetsSaved == 1);
+        CHECK(rig.SentPayloads(0x0D).back() == std::vector<uint8_t>{0x0D, 4});
         CHECK(rig.processor.Presets()[4].stored);
         CHECK(rig.processor.Presets()[4].name == NameOf("Bass Night"));
+        CHECK(!rig.processor.Presets()[1].stored);
 
         // Load it back after the processor's settings moved on.
         rig.processor.EqUser()[18] = 7;

@@ -242,26 +242,32 @@ TEST_CASE("links e2e: the processor stopped mid read-back; the link reconnects a
 
 TEST_CASE("links e2e: loading a preset from the processor re-reads EqUser and EqUser2") {
     InProcessEmulator emu("16ch");
+    emu.processor.presetSlot = 1;
     REQUIRE(emu.Start());
     LinkHarness h(emu.Port());
     h.Start();
     REQUIRE(h.WaitReadBack(0));
     REQUIRE(h.RunUntil([&] { return h.Count(ParamBlock::EqUser3) == 1; }, 3000));
 
-    // Store the current settings with CH2 at one gain as preset 0, the
-    // processor's current slot (every information reply sets the slot the
-    // processor reports) ...
+    // Store the current settings with CH2 at one gain as preset 3 while the
+    // processor reports slot 1: an information reply between the name and
+    // the store command brings slot 1 back into the link's current slot ...
     h.Edit([](Model& m) { m.channelGain[1] = 222; });
-    h.link.presetSlot = 0;
-    h.link.SendPresetName();
-    h.link.ScheduleSavePreset();
+    h.autoWriter = false;
+    REQUIRE(h.RunUntil([&] { return h.link.presetSlot == 1; }, 2000));
+    h.link.SavePreset(3, NameBytes{'C', 'l', 'u', 'b'});
+    REQUIRE(h.Drained());
+    REQUIRE(h.RunUntil([&] { return h.link.presetSlot == 1; }, 2000));
+    h.TickWriter();
+    h.autoWriter = true;
     REQUIRE(h.RunUntil([&] { return h.presetsSaved == 1; }, 3000));
+    CHECK(h.SentPayloads(0x0D) == std::vector<Bytes>{Bytes{0x0D, 3}});
     // ... change it, then load the preset back from the processor.
     h.Edit([](Model& m) { m.channelGain[1] = 111; });
     REQUIRE(h.RunUntil([&] { return h.SentPayloads(0x11).size() >= 2; }, 2000));
     REQUIRE(h.Drained());
 
-    h.timers.readBack().LoadPresetFromProcessor(0);
+    h.timers.readBack().LoadPresetFromProcessor(3);
     CHECK(h.running.count(TIMER_WINDOW_WRITER) == 0);
     REQUIRE(h.RunUntil([&] { return h.Count(ParamBlock::EqUser2) == 2; }, 5000));
     CHECK(h.Count(ParamBlock::EqUser) == 2);
@@ -269,8 +275,15 @@ TEST_CASE("links e2e: loading a preset from the processor re-reads EqUser and Eq
     CHECK(h.running.count(TIMER_READBACK_WATCHDOG) == 0);
     h.RunFor(200);
     CHECK(h.Count(ParamBlock::EqUser3) == 1);  // asked once per read-back only
-    std::lock_guard lock(h.link.ModelMutex());
-    CHECK(h.model.channelGain[1] == 222);
+    {
+        std::lock_guard lock(h.link.ModelMutex());
+        CHECK(h.model.channelGain[1] == 222);
+    }
+    h.Shutdown();
+    emu.Stop();
+    CHECK(emu.processor.Presets()[3].stored);
+    CHECK(emu.processor.Presets()[3].name == NameBytes{'C', 'l', 'u', 'b'});
+    CHECK(!emu.processor.Presets()[1].stored);
 }
 
 TEST_CASE("links e2e: a network reported down marks the link down until the next byte goes through") {

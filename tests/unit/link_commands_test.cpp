@@ -58,7 +58,7 @@ TEST_CASE("every host command, byte for byte, on both links") {
         {"EqUser3 window", [](auto& f) { return f.link.SendEqUser3Window(0, 36); },
          [](const Model& m) { return Concat({0x1E, 0x00, 0x00, 0x24}, Slice(m.eqUser3, 0, 36)); }},
         {"preset name",
-         [rock](auto& f) { f.link.presetSlot = 2; f.link.SetPresetName(2, rock); return f.link.SendPresetName(); },
+         [rock](auto& f) { f.link.SetPresetName(2, rock); return f.link.SendPresetName(2); },
          [](auto&) { return Concat({0x12, 0x02, 'R', 'o', 'c', 'k'}, Bytes(16, 0)); }},
         {"channel name", [sub](auto& f) { f.link.SetChannelNameAnsi(5, sub); return f.link.SendChannelName(5); },
          [](auto&) { return Concat({0x19, 0x05, 'S', 'u', 'b', ' ', 'L'}, Bytes(15, 0)); }},
@@ -75,8 +75,12 @@ TEST_CASE("every host command, byte for byte, on both links") {
         {"backup all presets", [](auto& f) { return f.link.SendBackupRequest(); }, [](auto&) { return Bytes{0x18, 0x00}; }},
         {"delete presets", [](auto& f) { return f.link.SendDeletePresets(0x0142); },
          [](auto&) { return Bytes{0x1B, 0x42, 0x01}; }},
-        {"store preset after schedule",
-         [](auto& f) { f.link.presetSlot = 4; f.link.ScheduleSavePreset(); return f.link.SendPendingSavePreset(); },
+        {"store preset for the slot scheduled, whatever the processor reported since",
+         [](auto& f) {
+             f.link.ScheduleSavePreset(4);
+             f.link.presetSlot = 1;  // an information reply in between
+             return f.link.SendPendingSavePreset();
+         },
          [](auto&) { return Bytes{0x0D, 0x04}; }},
         {"firmware checksum", [](auto& f) { f.link.fwChecksum = 0xA7; return f.link.SendFirmwareChecksum(); },
          [](auto&) { return Bytes{0xFE, 0xA7}; }},
@@ -116,12 +120,12 @@ TEST_CASE("commands that queue nothing") {
     CHECK_FALSE(f.link.SendEqUser3Window(30, 7));     // past the end of the block
     CHECK_FALSE(f.link.SendEqUserWindow(EQ_USER_MAX + 1, 0));
     CHECK_FALSE(f.link.SendPendingSavePreset());       // nothing scheduled
-    f.link.ScheduleSavePreset();
+    f.link.ScheduleSavePreset(2);
     CHECK(f.link.SendPendingSavePreset());
     CHECK_FALSE(f.link.SendPendingSavePreset());       // only once per schedule
     CHECK_FALSE(f.link.SendChannelName(16));
-    f.link.presetSlot = 7;
-    CHECK_FALSE(f.link.SendPresetName());
+    CHECK_FALSE(f.link.SendPresetName(7));
+    CHECK_FALSE(f.link.SavePreset(7, NameBytes{}));
     CHECK(SentPayloads(f.link).size() == 1);
 }
 
@@ -162,7 +166,7 @@ TEST_CASE("QueuePacket: link choice, size limits, full ring") {
     }
     SUBCASE("a refused store command is tried again on the next pass") {
         for (int i = 0; i < 49; ++i) REQUIRE(f.link.SendCommandByte(0x17));
-        f.link.ScheduleSavePreset();
+        f.link.ScheduleSavePreset(0);
         CHECK_FALSE(f.link.SendPendingSavePreset());
         DrainSerial(f.link);
         CHECK(f.link.SendPendingSavePreset());

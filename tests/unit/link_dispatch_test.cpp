@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -178,8 +179,6 @@ TEST_CASE("replies of the wrong length are dropped before anything is stored") {
     };
     Bytes infoShort = DeviceInfoReply('A', "220905", '_', 1, 0, false);
     infoShort.pop_back();
-    Bytes nameLong = Named(0x0F, 1, "Door");
-    nameLong.push_back(0);
     Bytes nameShort = Named(0x0D, 6, "Jazz");
     nameShort.pop_back();
     Bytes backupShort = BackupBlock(0, 1);
@@ -187,11 +186,8 @@ TEST_CASE("replies of the wrong length are dropped before anything is stored") {
     const Case cases[] = {
         {"device info of 19 bytes", infoShort},
         {"last EqUser chunk short of its 3 bytes", Chunk(0x04, 74, 2, 0x77)},
-        {"EqUser chunk over 32 bytes", Chunk(0x04, 0, 33, 0x77)},
         {"EqUser2 chunk short", Chunk(0x0E, 0, 55, 0x77)},
         {"EqUser3 of 35 bytes", Chunk(0x13, 0, 35, 0x77)},
-        {"EqUser3 of 37 bytes", Chunk(0x13, 0, 37, 0x77)},
-        {"channel name of 23 bytes", nameLong},
         {"preset name of 21 bytes", nameShort},
         {"backup block of 34 bytes", backupShort},
         {"restore ack of 2 bytes", Bytes{0x12, 0x00}},
@@ -217,6 +213,48 @@ TEST_CASE("replies of the wrong length are dropped before anything is stored") {
         CHECK(f.events.channelNames.empty());
         CHECK(DrainSerial(f.link).empty());
         CHECK(DrainHid(f.link).empty());
+    }
+}
+
+TEST_CASE("padded replies are read at their fixed offsets; one byte short of the fields, they are dropped") {
+    // Each reply as the processor may pad it: one byte more, and up to the
+    // longest payload a frame carries. Without its last field byte it is dropped.
+    struct Case {
+        const char* name;
+        Bytes payload;
+        std::function<bool(LinkFixture&)> used;
+    };
+    Bytes restoreAck{0x12, 0x04, 0x01};
+    const Case cases[] = {
+        {"EqUser3", Chunk(0x13, 0, 36, 0x55),
+         [](LinkFixture& f) { return f.events.blocks == std::vector{ParamBlock::EqUser3} && f.model.eqUser3[35] == 0x55; }},
+        {"preset name of slot 6", Named(0x0D, 6, "Jazz"),
+         [](LinkFixture& f) { return f.link.presetNamesReceived == 1 && f.link.PresetName(6)[3] == 'z'; }},
+        {"channel name", Named(0x0F, 1, "Door"), [](LinkFixture& f) { return f.link.ChannelName(1) == "Door"; }},
+        {"backup block", BackupBlock(0, 1), [](LinkFixture& f) { return f.link.allPresetsReadBlock == 1; }},
+        {"restore acknowledgement", restoreAck, [](LinkFixture& f) { return f.link.allPresetsWriteBlock == 0x105; }},
+        {"EqUser chunk", Chunk(0x04, 0, 32, 0x66),
+         [](LinkFixture& f) { return f.model.eqUserSent[31] == 0x66 && f.model.eqUserSent[32] == 0 && f.link.progress == 13; }},
+        {"EqUser2 chunk", Chunk(0x0E, 0, 56, 0x44),
+         [](LinkFixture& f) { return f.model.eqUser2Sent[55] == 0x44 && f.model.eqUser2Sent[56] == 0; }},
+    };
+    for (const auto& c : cases) {
+        for (size_t length : {c.payload.size() - 1, c.payload.size(), c.payload.size() + 1, size_t{62}}) {
+            for (bool usb : {false, true}) {
+                CAPTURE(c.name);
+                CAPTURE(length);
+                CAPTURE(usb);
+                LinkFixture f;
+                f.link.RequestEqUser(0);
+                f.link.RequestEqUser2();
+                f.link.RequestEqUser3();
+                DrainSerial(f.link);
+                Bytes p = c.payload;
+                p.resize(length, 0xEE);
+                if (usb) ReplyHid(f.link, p); else ReplyTcp(f.link, p);
+                CHECK(c.used(f) == (length >= c.payload.size()));
+            }
+        }
     }
 }
 

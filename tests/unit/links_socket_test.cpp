@@ -4,8 +4,12 @@
 
 #include <chrono>
 
+#include <thread>
+
 #include "link/socket.h"
 #include "link/tcp_client.h"
+#include "link/tcp_link.h"
+#include "unit/link_test_util.h"
 
 namespace kestra {
 
@@ -18,11 +22,34 @@ TEST_CASE("links socket: only loopback addresses are connected to") {
         CAPTURE(c.address);
         CHECK(net::IsLoopbackAddress(c.address) == c.loopback);
     }
+    // Every build that runs here has the guard built in.
+    REQUIRE(net::LOOPBACK_ONLY);
     // Refused before any socket exists: nothing leaves the machine.
     net::TcpSocket s;
-    CHECK(net::TcpSocket::Connect({"10.0.0.1", 6000}, 50, s) == net::IoResult::Error);
+    CHECK(net::TcpSocket::Connect({"10.0.0.1", 6000}, 50, s) == net::IoResult::Refused);
     CHECK_FALSE(s.Valid());
     CHECK(net::TcpSocket::Connect({"127.0.0.1", 0}, 50, s) == net::IoResult::Error);
+}
+
+TEST_CASE("links socket: the link told to reach a processor outside loopback says so once and sends nothing") {
+    Model model;
+    test::RecordingEvents events;
+    DeviceLink link(model, &events);
+    TcpLinkTiming timing;
+    timing.reconnectMs = 5;
+    TcpLink tcp(link, net::Endpoint{"192.168.1.5", 6000}, timing);
+    int sent = 0;
+    tcp.SetSendTap([&](std::span<const uint8_t>) { ++sent; });
+    link.SendInfoQuery();
+    tcp.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // many attempts
+    tcp.Stop();
+    CHECK(tcp.Client().AddressRefused());
+    CHECK(tcp.Connections() == 0);
+    CHECK(sent == 0);
+    CHECK(events.messages == std::vector{LinkMessage::AddressRefused});
+    const std::string text = LinkMessageText(LinkMessage::AddressRefused);
+    CHECK(text.find("loopback") != std::string::npos);
 }
 
 TEST_CASE("links socket: a failed connect leaves the client closed, within its time-out") {

@@ -98,7 +98,7 @@ TEST_CASE("links sync: at most one window per block and pass; all blocks in the 
     f.Differ(f.model.eqUserSent, 10);   // window 0
     f.Differ(f.model.eqUser2Sent, 100);
     f.Differ(f.model.eqUser3Sent, 3);
-    f.link.ScheduleSavePreset();
+    f.link.ScheduleSavePreset(0);
 
     auto first = test::SentPayloads(f.link);
     CHECK(first.empty());
