@@ -163,7 +163,14 @@ public:
     // TCP receive thread: bytes of the stream; complete frames with a good sum
     // enter the receive ring. False when a frame was lost to a full ring.
     bool ReceiveTcpBytes(std::span<const uint8_t> bytes);
-    void ResetTcpParser() { m_tcpParser.Reset(); }
+    // A new connection of that link starts clean: whatever waits in its send
+    // and receive rings belongs to the previous connection (a window write
+    // queued while the link was down would otherwise reach the processor
+    // first, over what another link wrote meanwhile), and the TCP parser
+    // drops a frame cut by the loss. The transport calls it before it
+    // publishes the connection, while none of the rings' consumers is inside
+    // a slot and its receive side feeds nothing.
+    void StartConnection(LinkKind link);
     // Dispatcher threads: handle the oldest waiting report or frame; false
     // when the ring was empty.
     bool DispatchNextHid();

@@ -31,6 +31,17 @@ bool DeviceLink::ReceiveTcpBytes(std::span<const uint8_t> bytes) {
     return kept;
 }
 
+void DeviceLink::StartConnection(LinkKind link) {
+    if (link == LinkKind::Hid) {
+        hidTx.Clear();
+        hidRx.Clear();
+        return;
+    }
+    serialTx.Clear();
+    serialRx.Clear();
+    m_tcpParser.Reset();
+}
+
 bool DeviceLink::DispatchNextHid() {
     const auto* slot = hidRx.Front();
     if (!slot) return false;

@@ -90,8 +90,7 @@ bool HidLink::DiscoveryPass() {
             // happens before the connection is published, so nothing new is
             // lost and nothing stale goes out.
             std::scoped_lock lock(m_txConsumer, m_rxConsumer);
-            m_link.hidTx.Clear();
-            m_link.hidRx.Clear();
+            m_link.StartConnection(LinkKind::Hid);
         }
         {
             std::lock_guard lock(m_mutex);

@@ -31,6 +31,9 @@ void ReadBack::OnLinkPollTick() {
             StopWatchdog();
             m_link.readbackTick.store(0);
             if (m_link.progress.load() < 1000) m_link.progress.store(1000);
+            // Windows written now would only wait for a connection that
+            // starts clean and reads the processor back before it writes.
+            m_ui.StopTimer(TIMER_WINDOW_WRITER);
         }
     }
     if (m_readBackState == 0 && m_link.deviceInfoReceived.load() == 1) StartReadBack();

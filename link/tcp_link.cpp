@@ -43,7 +43,13 @@ void TcpLink::KeeperLoop() {
         } else {
             if (m_keeperWait.WaitFor(m_timing.reconnectMs)) return;
             if (m_link.hidConnected.load() != 0) continue;
-            if (m_client.Connect(m_timing.connectTimeoutMs) && m_client.GetState() != TCP_STATE_CLOSED)
+            // The rings and the parser restart before the connection is
+            // published: nothing of the previous connection goes out on it.
+            const auto startClean = [this] {
+                std::scoped_lock lock(m_sendConsumer, m_rxConsumer, m_rxFeed);
+                m_link.StartConnection(LinkKind::Tcp);
+            };
+            if (m_client.Connect(m_timing.connectTimeoutMs, startClean) && m_client.GetState() != TCP_STATE_CLOSED)
                 m_connections.fetch_add(1);
             // Said once: the keeper goes on trying, and the address will not change.
             if (m_client.AddressRefused() && !m_refusalReported.exchange(true))
@@ -54,7 +60,6 @@ void TcpLink::KeeperLoop() {
 
 void TcpLink::ReceiveLoop() {
     std::array<uint8_t, 512> buf{};
-    uint64_t parsedGeneration = 0;
     for (;;) {
         if (m_receiveWait.StopRequested()) return;
         auto conn = m_client.Borrow();
@@ -62,15 +67,13 @@ void TcpLink::ReceiveLoop() {
             if (m_receiveWait.WaitFor(m_timing.idlePollMs)) return;
             continue;
         }
-        if (conn.generation != parsedGeneration) {
-            // A frame cut by the previous connection's loss must not swallow
-            // the first bytes of this one.
-            m_link.ResetTcpParser();
-            parsedGeneration = conn.generation;
-        }
         size_t got = 0;
         switch (conn.socket->Receive(buf.data(), buf.size(), got, 50)) {
-        case net::IoResult::Ok:
+        case net::IoResult::Ok: {
+            std::lock_guard feed(m_rxFeed);
+            // Bytes of a connection that ended meanwhile would land in the
+            // rings the new one started clean.
+            if (m_client.Borrow().generation != conn.generation) break;
             for (size_t i = 0; i < got; ++i) {
                 // A frame is never dropped for want of a slot: while the
                 // dispatcher is behind (a message box of its own, say) the
@@ -84,6 +87,7 @@ void TcpLink::ReceiveLoop() {
             MarkAlive(m_client);
             m_dispatchWait.Kick();
             break;
+        }
         case net::IoResult::Timeout:
             break;
         case net::IoResult::Closed:  // the processor closed the connection in order
@@ -97,8 +101,15 @@ void TcpLink::ReceiveLoop() {
 
 void TcpLink::DispatchLoop() {
     for (;;) {
-        while (m_link.DispatchNextSerial())
+        for (;;) {
+            bool dispatched;
+            {
+                std::lock_guard lock(m_rxConsumer);
+                dispatched = m_link.DispatchNextSerial();
+            }
+            if (!dispatched) break;
             if (m_dispatchWait.StopRequested()) return;
+        }
         if (m_dispatchWait.WaitFor(m_timing.idlePollMs)) return;
     }
 }
@@ -113,6 +124,7 @@ bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
         if (r != net::IoResult::Ok) m_client.CloseIf(conn.generation);
         return r == net::IoResult::Ok;
     }
+    std::lock_guard lock(m_sendConsumer);
     const auto* slot = m_link.serialTx.Front();
     if (!slot) return false;
     auto r = conn.socket->Send(slot->bytes.data(), slot->length);

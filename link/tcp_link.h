@@ -1,6 +1,7 @@
 // The TCP link: four worker threads around one CTcpClient.
 //   keeper     connects while no USB device is open (1 s after a failure or a
-//              loss), checks the network every 300 ms while linked, and only
+//              loss), starts the rings and the parser clean before it
+//              publishes a connection, checks the network every 300 ms while linked, and only
 //              every 2 s while the USB device holds the field;
 //   receive    reads what arrives and feeds the frame parser; complete frames
 //              go to the serial receive ring and wake the dispatcher;
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <span>
 
 #include "link/device_link.h"
@@ -73,6 +75,12 @@ private:
     std::function<void(std::span<const uint8_t>)> m_sendTap;
     std::atomic<uint64_t> m_connections{0};
     std::atomic<bool> m_refusalReported{false};
+    // Held by the send thread while it is inside a send-ring slot, by the
+    // dispatcher inside a receive-ring slot and by the receive thread while it
+    // feeds the parser; the keeper takes all three to start a connection clean.
+    std::mutex m_sendConsumer;
+    std::mutex m_rxConsumer;
+    std::mutex m_rxFeed;
 };
 
 }  // namespace kestra

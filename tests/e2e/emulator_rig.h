@@ -132,19 +132,17 @@ struct Rig : LinkEvents, TimerUi {
 
     // The connection breaks: the program's poll sees the link down, then a
     // new connection comes up with the processor as it was.
+    // The rig plays the transport: it tells the link that a connection
+    // starts, as the TCP keeper and the USB discovery do; what the link then
+    // keeps or drops is the link's own doing.
     void Reconnect() {
         tcpUp = false;
         if (kind == LinkKind::Hid) link.hidConnected = 0;
         timers.OnTimer(TIMER_LINK_POLL);
-        link.ResetTcpParser();
-        link.serialRx.Clear();
-        link.hidRx.Clear();
         session.Reconnect();
+        link.StartConnection(kind);
         tcpUp = true;
-        if (kind == LinkKind::Hid) {
-            link.hidTx.Clear();  // a new USB connection starts with clean rings
-            link.hidConnected = 1;
-        }
+        if (kind == LinkKind::Hid) link.hidConnected = 1;
     }
 
     void WatchdogTicks(int n) {

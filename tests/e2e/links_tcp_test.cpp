@@ -328,25 +328,41 @@ TEST_CASE("links e2e: the keeper holds off while the USB device is open and reco
     CHECK(gap >= 900);
 }
 
-TEST_CASE("links e2e: frames queued while the link was down go out in order, a pending firmware frame first") {
+TEST_CASE("links e2e: a window write queued while the link was down never reaches the next connection") {
     InProcessEmulator emu("16ch");
+    SeedProcessor(emu.processor, DEVICE_16CH);
     REQUIRE(emu.Start());
-    LinkHarness h(emu.Port());
-    h.link.SendInputSource();
-    h.link.RequestEqUser2();
-    std::vector<uint8_t> image(113);
-    for (size_t i = 0; i + 1 < image.size(); ++i) image[i] = static_cast<uint8_t>(i);
-    image.back() = Checksum8({image.data(), image.size() - 1});
-    REQUIRE(h.link.LoadFirmwareImage(image, "fw.bin") == FirmwareImport::Ok);
-    h.link.SendFirmwareBlockTcp(0, 0);
-
+    const uint16_t port = emu.Port();
+    LinkHarness h(port);
     h.Start();
-    REQUIRE(h.RunUntil([&] { return h.Wire().size() >= 3; }, 5000));
+    REQUIRE(h.WaitReadBack(0));
+    const int readBacks = h.Count(ParamBlock::EqUser2);
+
+    emu.Stop();
+    REQUIRE(h.RunUntil([&] { return h.tcp.GetState() == TCP_STATE_CLOSED; }, 2000));
+    // Nothing more is written for a link that is gone.
+    CHECK(h.RunUntil([&] { return h.running.count(TIMER_WINDOW_WRITER) == 0; }, 500));
+    // An edit whose window was queued while the link was down ...
+    h.Edit([](Model& m) { m.masterVolume = 44; });
+    REQUIRE(h.TickWriter().eqUser.has_value());
+    CHECK_FALSE(h.link.serialTx.Empty());
+    // ... while another session (USB, say) set the processor's own value.
+    emu.processor.EqUser()[18] = 12;
+
+    h.ClearWire();
+    REQUIRE(emu.Start(port));
+    REQUIRE(h.WaitReadBack(readBacks));
     const auto wire = h.Wire();
-    REQUIRE(wire[0].bytes.size() == TCP_FW_FRAME_SIZE);
-    CHECK(Bytes(wire[0].bytes.begin(), wire[0].bytes.begin() + 5) == Bytes{0x5A, 0xFF, 0xFD, 0x00, 0x00});
-    CHECK(wire[1].bytes[2] == 0x10);
-    CHECK(wire[2].bytes[2] == 0x13);
+    REQUIRE(wire.size() >= 2);
+    CHECK(Bytes(wire[0].bytes.begin() + 2, wire[0].bytes.end() - 1) == Bytes{0x01, 0x02});
+    CHECK(wire[1].bytes[2] == 0x0F);
+    CHECK(h.SentPayloads(0x11).empty());
+    h.RunFor(250);
+    h.Shutdown();
+    emu.Stop();
+    CHECK(emu.processor.EqUser()[18] == 12);
+    std::lock_guard lock(h.link.ModelMutex());
+    CHECK(h.model.masterVolume == 12);  // the read-back shows the processor's value, not the stale edit
 }
 
 #endif  // !_WIN32
