@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and runs it under wine64 against the processor emulator on
-# 127.0.0.1:6000. With no display of its own it runs on a private Xvfb screen
-# and saves a screenshot of the main window to build/screenshot.png.
+# 127.0.0.1:6000. With no display that answers it runs on an Xvfb screen of
+# its own (stopped afterwards, no other) and saves a screenshot of the main
+# window to build/screenshot.png, or fails saying why there is none.
 # Installs what it needs first. Extra arguments go to the emulator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,15 +20,10 @@ cmake --build --preset mingw-x64 --target Kestra
 
 . scripts/wine-env.sh
 kestra_prepare_prefix
-xvfb_before=$(pgrep -x Xvfb || true)
-kestra_ensure_display
-xvfb_ours=""
-[ -z "$xvfb_before" ] && xvfb_ours=$(pgrep -x Xvfb || true)
 
 emulator_pid=""
 cleanup() {
   if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null || true; wait "$emulator_pid" 2>/dev/null || true; fi
-  [ -n "$xvfb_ours" ] && kill $xvfb_ours 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -46,29 +42,17 @@ if ! kill -0 "$emulator_pid" 2>/dev/null; then
 fi
 
 exe="$root/build/mingw-x64/app/Kestra.exe"
-# The program reads its interface language from DspLanguage.ini in its
-# working folder: Chinese unless KESTRA_LANG names another language id.
-workdir="$root/build/run"
-mkdir -p "$workdir"
 lang=${KESTRA_LANG:-2052}
-printf "\\x$(printf %02x $((lang & 255)))\\x$(printf %02x $((lang >> 8)))" > "$workdir/DspLanguage.ini"
-cd "$workdir"
 if [ "$had_display" = 1 ]; then
+  # The program reads its interface language from DspLanguage.ini in its
+  # working folder: Chinese unless KESTRA_LANG names another language id.
+  workdir="$root/build/run"
+  mkdir -p "$workdir"
+  printf "\\x$(printf %02x $((lang & 255)))\\x$(printf %02x $((lang >> 8)))" > "$workdir/DspLanguage.ini"
+  cd "$workdir"
   "$KESTRA_WINE" "$exe"
 else
-  # Headless: let the program come up and read the processor back, take the
-  # picture, then close the window the way a user would.
-  "$KESTRA_WINE" "$exe" &
-  app_pid=$!
-  shot="$root/build/screenshot.png"
-  window=""
-  for _ in $(seq 150); do
-    sleep 0.2
-    window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  done
-  sleep "${KESTRA_SHOT_DELAY:-4}"
-  import -window "${window:-root}" "$shot" && echo "run: screenshot saved to $shot"
-  # taskkill without /f asks the window to close with WM_CLOSE.
-  "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
-  wait "$app_pid" || true
+  # Headless: on an X screen of its own, let the program come up and read the
+  # processor back, take the picture, then close the window as a user would.
+  KESTRA_SHOT_DELAY=${KESTRA_SHOT_DELAY:-4} bash scripts/screenshot.sh "$exe" "$root/build/screenshot.png" "$lang"
 fi

@@ -46,13 +46,53 @@ kestra_prepare_prefix() {
   touch "$marker"
 }
 
-# A private X server when there is no display, so window tests run headless.
+kestra_display_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+
+# The display for window tests: the current one if it answers, else the
+# shared test screen :$KESTRA_XVFB_DISPLAY (97 by default), started here when
+# nothing answers there. A socket file alone proves nothing: it may be left
+# over from a server that died, and Xvfb clears such leftovers itself.
 kestra_ensure_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then return 0; fi
   local n=${KESTRA_XVFB_DISPLAY:-97}
-  if ! [ -e "/tmp/.X11-unix/X$n" ]; then
+  if ! kestra_display_answers ":$n"; then
     Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    for _ in $(seq 50); do kestra_display_answers ":$n" && break; sleep 0.1; done
+  fi
+  if ! kestra_display_answers ":$n"; then
+    echo "wine-env: X display :$n does not answer and no Xvfb could start there" >&2
+    return 1
   fi
   export DISPLAY=":$n"
+}
+
+# A screen of our own on the first free display number, which Xvfb picks
+# itself; KESTRA_XVFB_PID names it for kestra_stop_private_xvfb, which stops
+# that server and no other.
+kestra_start_private_xvfb() {
+  local numfile n=""
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  KESTRA_XVFB_PID=$!
+  for _ in $(seq 100); do
+    n=$(tr -d '[:space:]' <"$numfile")
+    if [ -n "$n" ] && kestra_display_answers ":$n"; then break; fi
+    kill -0 "$KESTRA_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$numfile"
+  if [ -z "$n" ] || ! kestra_display_answers ":$n"; then
+    echo "wine-env: could not start an X server (Xvfb) of our own" >&2
+    kestra_stop_private_xvfb
+    return 1
+  fi
+  export DISPLAY=":$n"
+}
+
+kestra_stop_private_xvfb() {
+  if [ -n "${KESTRA_XVFB_PID:-}" ]; then
+    kill "$KESTRA_XVFB_PID" 2>/dev/null || true
+    wait "$KESTRA_XVFB_PID" 2>/dev/null || true
+    KESTRA_XVFB_PID=""
+  fi
 }

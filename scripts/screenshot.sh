@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs the program under wine64 on an X screen of its own, photographs its
+# main window and closes it the way a user would (WM_CLOSE). Only the X
+# server started here is stopped afterwards. Fails with a message, and leaves
+# no picture behind, when no screenshot could be made.
+# Usage: screenshot.sh Kestra.exe out.png [language id, 2052 by default]
+# KESTRA_SHOT_DELAY: seconds between the window showing and the picture.
+set -euo pipefail
+exe=$(realpath "$1")
+out=$(realpath -m "$2")
+lang=${3:-2052}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+
+# An old picture must never pass for this run's.
+rm -f "$out"
+mkdir -p "$(dirname "$out")"
+kestra_prepare_prefix
+
+work=$(mktemp -d)
+app=""
+cleanup() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
+    "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+  fi
+  kestra_stop_private_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+kestra_start_private_xvfb || { echo "screenshot: no X screen, no screenshot" >&2; exit 1; }
+
+# The program reads its interface language from DspLanguage.ini in its
+# working folder (the id, little-endian).
+printf "\\x$(printf %02x $((lang & 255)))\\x$(printf %02x $((lang >> 8)))" > "$work/DspLanguage.ini"
+cd "$work"
+"$KESTRA_WINE" "$exe" >/dev/null 2>&1 &
+app=$!
+
+window=""
+for _ in $(seq 300); do
+  window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "screenshot: the main window never showed on $DISPLAY; no screenshot" >&2
+  exit 1
+fi
+sleep "${KESTRA_SHOT_DELAY:-1.5}"  # let the first paints (and the read-back) land
+geometry=$(xdotool getwindowgeometry --shell "$window" |
+           awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{printf "%dx%d+%d+%d", w, h, x, y}')
+if ! import -window root -crop "$geometry" "$out" || [ ! -s "$out" ]; then
+  rm -f "$out"
+  echo "screenshot: the picture of the main window could not be taken; no screenshot" >&2
+  exit 1
+fi
+# taskkill without /f asks the window to close with WM_CLOSE.
+"$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+status=0
+wait "$app" || status=$?
+app=""
+echo "screenshot: saved $out"
+exit "$status"
