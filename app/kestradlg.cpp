@@ -149,6 +149,19 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleMessage<WM_PRESET_SAVED, &CKestraDlg::OnPresetSaved>(),
         HandleMessage<WM_HID_REMOVED, &CKestraDlg::OnHidRemoved>(),
         HandleMessage<WM_HID_UNEXPECTED_PID, &CKestraDlg::OnHidUnexpectedProductId>(),
+        // The entry boxes.
+        HandleControlIds<EN_KILLFOCUS, res::BAND_FREQ_EDIT_IDS, &CKestraDlg::OnEnKillfocusBandFreq>(),
+        HandleControlIds<EN_KILLFOCUS, res::BAND_GAIN_EDIT_IDS, &CKestraDlg::OnEnKillfocusBandGain>(),
+        HandleControlIds<EN_KILLFOCUS, res::BAND_Q_EDIT_IDS, &CKestraDlg::OnEnKillfocusBandQ>(),
+        HandleControl<EN_KILLFOCUS, IDC_HPF_FREQ, &CKestraDlg::OnEnKillfocusHighPassFreq>(),
+        HandleControl<EN_KILLFOCUS, IDC_LPF_FREQ, &CKestraDlg::OnEnKillfocusLowPassFreq>(),
+        HandleControlIds<EN_KILLFOCUS, res::GAIN_EDIT_IDS, &CKestraDlg::OnKillFocusGainEdit>(),
+        HandleControlIds<EN_KILLFOCUS, res::DELAY_EDIT_IDS, &CKestraDlg::OnKillFocusDelayEdit>(),
+        HandleControl<EN_KILLFOCUS, IDC_MASTER_EDIT, &CKestraDlg::OnKillFocusMasterVolume>(),
+        HandleMessage<WM_EDIT_FOCUS, &CKestraDlg::OnEditFocus>(),
+        HandleMessage<WM_LEVEL_STEP, &CKestraDlg::OnLevelStep>(),
+        HandleMessage<WM_LEVEL_COMMIT, &CKestraDlg::OnLevelCommit>(),
+        HandleMessage<WM_DELAY_CHANGED, &CKestraDlg::OnDelayChanged>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CDialogEx>(rows);
     return &map;
@@ -186,6 +199,10 @@ void CKestraDlg::DoDataExchange(CDataExchange* dx)
         DDX_Control(dx, res::COMBO_BOX_IDS[i], m_combos[i]);
     for (size_t i = 0; i < res::MODE_LABEL_IDS.size(); ++i)
         DDX_Control(dx, res::MODE_LABEL_IDS[i], m_modeLabels[i]);
+    for (size_t c = 8; c < CHANNEL_COUNT; ++c) {
+        DDX_Control(dx, res::GAIN_EDIT_IDS[c], m_gainEdits[c - 6]);
+        DDX_Control(dx, res::DELAY_EDIT_IDS[c], m_delayEdits[c]);
+    }
 }
 
 BOOL CKestraDlg::OnInitDialog()
@@ -207,10 +224,16 @@ BOOL CKestraDlg::OnInitDialog()
     m_blackBrush.CreateSolidBrush(RGB(0, 0, 0));
 
     InitChannelSliders();
+    InitGainEdits();
     InitComboBoxes();
     InitMasterVolume();
     InitBandSliders();
+    InitBandFreqEdits();
+    InitBandGainEdits();
+    InitBandQEdits();
+    SubclassDelayEdits();
     InitLabelTexts();
+    InitFilterFreqEdits();
 
     ShowCurrentPresetName();
     ShowSaveModeNumber();
@@ -324,6 +347,8 @@ void CKestraDlg::InitMasterVolume()
     const CSize size = BitmapSize(after);
     m_masterSlider.SetWindowPos(nullptr, MASTER_SLIDER_PLACE[band].x, MASTER_SLIDER_PLACE[band].y, size.cx, size.cy,
                                 SWP_NOZORDER | SWP_NOACTIVATE);
+    m_masterEdit.SubclassDlgItem(IDC_MASTER_EDIT, this);
+    m_masterEdit.SetLinkedControls(&m_masterSlider, GetDlgItem(IDC_MASTER_MUTE));
 }
 
 void CKestraDlg::InitBandSliders()

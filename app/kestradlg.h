@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/window_events.h"
+#include "controls/entry_box.h"
 #include "controls/mycombobox.h"
 #include "controls/newsliderctrl.h"
 #include "framework/controls.h"
@@ -16,6 +17,7 @@
 #include "link/hid_link.h"
 #include "link/tcp_link.h"
 #include "link/timers.h"
+#include "channels/levels.h"
 #include "model/model.h"
 #include "view/layout.h"
 
@@ -34,7 +36,7 @@ struct KestraDlgOptions {
     std::function<void()> beforeLinksStart;
 };
 
-class CKestraDlg : public CDialogEx, private TimerUi {
+class CKestraDlg : public CDialogEx, private TimerUi, public EntryBoxDirectory {
 public:
     explicit CKestraDlg(CWnd* parent = nullptr, KestraDlgOptions options = {});
     ~CKestraDlg() override;
@@ -57,6 +59,8 @@ public:
     void RedrawChannelButtons();
     void RelayoutAll();
     void OnAbout();
+    // The entry box of a row, or null.
+    CWnd* FindEntryBox(BoxRef box) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -89,6 +93,21 @@ protected:
     LRESULT OnHidUnexpectedProductId(WPARAM productId, LPARAM);
     LRESULT OnDeviceChange(WPARAM event, LPARAM data);
 
+    // The equaliser grid's and the crossover boxes' notifications (eq/win).
+    void OnEnKillfocusBandFreq(UINT id);
+    void OnEnKillfocusBandGain(UINT id);
+    void OnEnKillfocusBandQ(UINT id);
+    void OnEnKillfocusHighPassFreq();
+    void OnEnKillfocusLowPassFreq();
+    // The channel strip's boxes (channels/win).
+    void OnKillFocusGainEdit(UINT id);
+    void OnKillFocusDelayEdit(UINT id);
+    void OnKillFocusMasterVolume();
+    LRESULT OnEditFocus(WPARAM key, LPARAM);
+    LRESULT OnLevelStep(WPARAM channel, LPARAM);
+    LRESULT OnLevelCommit(WPARAM channel, LPARAM);
+    LRESULT OnDelayChanged(WPARAM, LPARAM);
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -105,6 +124,12 @@ private:
     void ShowCurrentPresetName() override;
 
     void InitChannelSliders();
+    void InitGainEdits();
+    void InitBandFreqEdits();
+    void InitBandGainEdits();
+    void InitBandQEdits();
+    void SubclassDelayEdits();
+    void InitFilterFreqEdits();
     void InitComboBoxes();
     void InitMasterVolume();
     void InitBandSliders();
@@ -116,6 +141,9 @@ private:
     // dispatcher may be sending to this window meanwhile.
     void StopLinkThreads();
     void InvalidateItem(int id, BOOL erase = TRUE);
+    // The level box of a channel.
+    CEdit& GainEdit(int channel);
+    void ShowLevelViews(const std::vector<LevelView>& views);
 
     KestraDlgOptions m_options;
     HICON m_hIcon = nullptr;
@@ -131,6 +159,16 @@ private:
     CNewSliderCtrl m_levelSliders[CHANNEL_COUNT];
     CNewSliderCtrl m_masterSlider;
     CNewSliderCtrl m_bandSliders[BAND_COUNT];
+    CBandEditRow<CBandFreqEdit> m_bandFreqEdits;
+    CBandEditRow<CBandGainEdit> m_bandGainEdits;
+    CBandEditRow<CBandQEdit> m_bandQEdits;
+    CEidtLowCutFreq m_hpfFreqEdit;
+    CEditHighCutFreq m_lpfFreqEdit;
+    CEditDelayBox m_delayEdits[CHANNEL_COUNT];
+    // The level boxes: CH1 to CH6 each of its own class, CH7 to CH16 in m_gainEdits.
+    std::tuple<CEditGainFL, CEditGainFR, CEditGainRL, CEditGainRR, CEditGainCenter, CEditGainSubwoofer> m_fixedGainEdits;
+    CEditGain m_gainEdits[CHANNEL_COUNT - 6];
+    CEditSystemVol m_masterEdit;
     CMyComboBox m_combos[10];
     CStatic m_modeLabels[3];
     CBrush m_bkBrush;

@@ -24,6 +24,9 @@ enum : UINT {
     WM_DEVICE_INFO_RECEIVED = WM_USER + 0x76,
     WM_GROUPS_CHANGED = WM_USER + 0x77,
     WM_EQUSER3_RECEIVED = WM_USER + 0x78,
+    // To the Setup dialog only, from its power-save seconds box.
+    WM_SECONDS_STEP = WM_USER + 0x79,
+    WM_SECONDS_COMMIT = WM_USER + 0x7A,
     // Link notices that need the window thread: a payload the link refused
     // (wParam = LinkMessage), the processor's store confirmation, the removal
     // of the open USB device and a USB device of our vendor with a product id

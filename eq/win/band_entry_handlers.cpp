@@ -1,0 +1,59 @@
+// The main window's commits of the equaliser grid's and the crossover boxes'
+// texts when they lose the focus.
+#include <algorithm>
+
+#include "app/kestradlg.h"
+#include "eq/band_boxes.h"
+#include "res/control_ids.h"
+#include "res/resource.h"
+
+namespace kestra {
+
+namespace {
+
+int BandOf(const res::BandIds31& ids, UINT id)
+{
+    const auto it = std::find(ids.begin(), ids.end(), static_cast<int>(id));
+    return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+}
+
+}  // namespace
+
+void CKestraDlg::OnEnKillfocusBandFreq(UINT id)
+{
+    const int band = BandOf(res::BAND_FREQ_EDIT_IDS, id);
+    if (band < 0) return;
+    CEdit& box = m_bandFreqEdits[band];
+    controls::ApplyBoxCommands(box, BandFreqKillFocus(g_model, band, controls::WindowTextUtf8(box)));
+}
+
+void CKestraDlg::OnEnKillfocusBandGain(UINT id)
+{
+    const int band = BandOf(res::BAND_GAIN_EDIT_IDS, id);
+    if (band < 0) return;
+    CEdit& box = m_bandGainEdits[band];
+    controls::ApplyBoxCommands(box, BandGainKillFocus(g_model, band, controls::WindowTextUtf8(box)),
+                               &m_bandSliders[band]);
+}
+
+void CKestraDlg::OnEnKillfocusBandQ(UINT id)
+{
+    const int band = BandOf(res::BAND_Q_EDIT_IDS, id);
+    if (band < 0) return;
+    CEdit& box = m_bandQEdits[band];
+    controls::ApplyBoxCommands(box, BandQKillFocus(g_model, band, controls::WindowTextUtf8(box)));
+}
+
+void CKestraDlg::OnEnKillfocusHighPassFreq()
+{
+    controls::ApplyBoxCommands(m_hpfFreqEdit,
+                               CrossoverKillFocus(g_model, FREQ_KIND_HIGH_PASS, controls::WindowTextUtf8(m_hpfFreqEdit)));
+}
+
+void CKestraDlg::OnEnKillfocusLowPassFreq()
+{
+    controls::ApplyBoxCommands(m_lpfFreqEdit,
+                               CrossoverKillFocus(g_model, FREQ_KIND_LOW_PASS, controls::WindowTextUtf8(m_lpfFreqEdit)));
+}
+
+}  // namespace kestra
