@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "view/layout.h"
+
 namespace kestra {
 
 namespace {
@@ -39,7 +41,25 @@ int SlopeDbFromCode(int code) {
     return static_cast<unsigned>(code) < SLOPE_OFF ? 6 * (code + 1) : 0;
 }
 
-Spectrum::Spectrum(Model& model, std::recursive_mutex* mutex) : m_model(model), m_mutex(mutex) {}
+Spectrum::Spectrum(Model& model, std::recursive_mutex* mutex) : m_model(model), m_mutex(mutex) {
+    // Never drawn before the first hand-over, but finite all the same.
+    for (int b = 0; b < BAND_COUNT; ++b) {
+        m_s.m_freq[b] = ISO_BAND_FREQS[b];
+        m_s.m_q[b] = DEFAULT_BAND_Q;
+        for (int c = 0; c < CHANNEL_COUNT; ++c) {
+            m_s.m_allFreq[c][b] = ISO_BAND_FREQS[b];
+            m_s.m_allQ[c][b] = DEFAULT_BAND_Q;
+        }
+    }
+    m_s.m_hpFreq = GRAPH_FREQ_MIN;
+    m_s.m_lpFreq = GRAPH_FREQ_MAX;
+    m_s.m_filterOff = FILTER_OFF_HIGH_PASS | FILTER_OFF_LOW_PASS;
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        m_s.m_allHpFreq[c] = GRAPH_FREQ_MIN;
+        m_s.m_allLpFreq[c] = GRAPH_FREQ_MAX;
+        m_s.m_allFilterOff[c] = m_s.m_filterOff;
+    }
+}
 
 std::unique_lock<std::recursive_mutex> Spectrum::LockModel() const {
     return m_mutex ? std::unique_lock(*m_mutex) : std::unique_lock<std::recursive_mutex>();
@@ -63,11 +83,49 @@ void Spectrum::SetCrossover(int hpHz, int lpHz, int hpSlope, int lpSlope, int hp
     TakeSlope(lpSlope, FILTER_OFF_LOW_PASS, m_s.m_lpSlopeDb, m_s.m_filterOff);
     m_s.m_hpType = hpType;
     m_s.m_lpType = lpType;
+    // The shapes follow at the next paint, for the channel that is current
+    // then (a refresh hands the values over before it names the channel).
     if (redraw) Invalidate();
 }
 
 void Spectrum::UpdateBandPoints(int band, bool redraw) {
+    if (band < 0 || band > BAND_COUNT) return;
+    const int first = band == BAND_COUNT ? 0 : band, last = band == BAND_COUNT ? BAND_COUNT - 1 : band;
+    for (int b = first; b <= last; ++b)
+        m_bezier.SetBandPoints(ComputeBandShape(m_s.m_layout, m_s.m_freq[b], m_s.m_q[b], m_s.m_gainDb[b]), b);
     if (redraw) Invalidate();
+}
+
+void Spectrum::UpdateChannelBandPoints(int channel) {
+    for (int b = 0; b < BAND_COUNT; ++b)
+        m_bezier.SetBandPoints(ComputeBandShape(m_s.m_layout, m_s.m_allFreq[channel][b], m_s.m_allQ[channel][b],
+                                                m_s.m_allGainDb[channel][b]),
+                               b);
+}
+
+void Spectrum::TakeFilterShape(int channel, int filter, int hz, int type, int slopeDb) {
+    if (hz < GRAPH_FREQ_MIN || hz > GRAPH_FREQ_MAX) return;
+    m_filterShapes[channel][filter] = filter == 0 ? ComputeHighPassShape(m_s.m_layout, hz, type, slopeDb)
+                                                  : ComputeLowPassShape(m_s.m_layout, hz, type, slopeDb);
+    m_filterShapeKnown[channel][filter] = true;
+}
+
+void Spectrum::UseFilterShapes(int channel) {
+    m_bezier.SetFilterPoints(m_filterShapeKnown[channel][0] ? &m_filterShapes[channel][0] : nullptr,
+                             m_filterShapeKnown[channel][1] ? &m_filterShapes[channel][1] : nullptr);
+}
+
+void Spectrum::UpdateCrossoverPoints() {
+    const int c = m_s.m_currentChannel;
+    TakeFilterShape(c, 0, m_s.m_hpFreq, m_s.m_hpType, m_s.m_hpSlopeDb);
+    TakeFilterShape(c, 1, m_s.m_lpFreq, m_s.m_lpType, m_s.m_lpSlopeDb);
+    UseFilterShapes(c);
+}
+
+void Spectrum::UpdateChannelCrossoverPoints(int c) {
+    TakeFilterShape(c, 0, m_s.m_allHpFreq[c], m_s.m_allHpType[c], m_s.m_allHpSlopeDb[c]);
+    TakeFilterShape(c, 1, m_s.m_allLpFreq[c], m_s.m_allLpType[c], m_s.m_allLpSlopeDb[c]);
+    UseFilterShapes(c);
 }
 
 void Spectrum::SetAllBandFrequencies(const int (&hz)[CHANNEL_COUNT][BAND_COUNT]) {
@@ -95,13 +153,22 @@ void Spectrum::SetAllCrossovers(const int (&hpHz)[CHANNEL_COUNT], const int (&lp
     }
 }
 
-void Spectrum::SetLayoutRect(const GraphRect& client) { m_s.m_clientRect = client; }
+void Spectrum::SetLayoutRect(const GraphRect& client) {
+    m_s.m_clientRect = client;
+    m_s.m_layout = ComputeLayout(client, m_s.m_dpiBand);
+    UpdateBandPoints(BAND_COUNT, false);
+}
 
-void Spectrum::SetDpiBand(int band) { m_s.m_dpiBand = std::clamp(band, 0, 4); }
+void Spectrum::SetScreenDpi(int dpi) {
+    m_s.m_dpi = dpi;
+    m_s.m_dpiBand = DpiBand(dpi);
+    SetLayoutRect(m_s.m_clientRect);
+}
 
 void Spectrum::SetCurrentChannel(int channel, bool redraw) {
     if (channel < 0 || channel >= CHANNEL_COUNT) return;
     m_s.m_currentChannel = channel;
+    m_bezier.SetChannel(channel);
     if (redraw) Invalidate();
 }
 
@@ -128,6 +195,11 @@ void Spectrum::SelectFilterHandle(int which, bool redraw) {
     m_s.m_selBand = SELECT_NONE;
     m_s.m_hoverBand = SELECT_NONE;
     if (redraw) Invalidate();
+}
+
+void Spectrum::SetHighlight(int band, int marker) {
+    m_s.m_hoverBand = band >= 0 && band < BAND_COUNT ? band : SELECT_NONE;
+    m_s.m_hoverMarker = marker == 0 || marker == 1 ? marker : SELECT_NONE;
 }
 
 void Spectrum::SetOverlayMask(int mask) {

@@ -14,6 +14,9 @@
 #include <mutex>
 #include <vector>
 
+#include "graph/bezier.h"
+#include "graph/display_list.h"
+#include "graph/geometry.h"
 #include "link/sync_graph.h"
 #include "model/model.h"
 
@@ -43,7 +46,9 @@ int SlopeDbFromCode(int code);
 // Everything the graph keeps, by the names the control has always used.
 struct GraphState {
     GraphRect m_clientRect;
+    int m_dpi = 96;
     int m_dpiBand = 0;
+    GraphLayout m_layout;  // the plot, from the client rectangle and the DPI band
 
     // The current channel: drags change these, the getters return them.
     double m_gainDb[BAND_COUNT] = {};
@@ -84,6 +89,22 @@ struct GraphState {
     int m_hookInstalled = 0;
 };
 
+// The low-level mouse hook that keeps a drag going outside the plot. The
+// window installs the real one; a test may refuse it.
+struct DragHook {
+    virtual ~DragHook() = default;
+    // True when the hook is in place.
+    virtual bool Install(const GraphLayout& plot) = 0;
+    virtual void Remove() = 0;
+};
+
+// What a paint computed for each curve, in paint order (the dump tool and
+// tests read it; the window has none).
+struct CurveSink {
+    virtual ~CurveSink() = default;
+    virtual void OnCurve(const CBezier& curve, int selBand, int selFilter, int filterOff) = 0;
+};
+
 class Spectrum : public GraphView {
 public:
     // mutex: the one that guards the model against the link's threads, or
@@ -116,8 +137,11 @@ public:
                           const int (&hpType)[CHANNEL_COUNT], const int (&lpType)[CHANNEL_COUNT]) override;
 
     // ---- Display state -----------------------------------------------------
+    // The plot geometry and the current channel's band points.
     void SetLayoutRect(const GraphRect& client);
-    void SetDpiBand(int band);
+    // The screen's DPI: its band sets the pixels per decade and the fonts,
+    // the gain labels' distance follows the exact DPI.
+    void SetScreenDpi(int dpi);
     // A channel outside 0..15 changes nothing.
     void SetCurrentChannel(int channel, bool redraw);
     // 1 parametric, 0 graphic; always redraws.
@@ -126,6 +150,9 @@ public:
     bool SelectBand(int band);
     // 0 high-pass, any positive value the low-pass, any negative value none.
     void SelectFilterHandle(int which, bool redraw) override;
+    // Lights a band (0..30) or a marker (0 "H", 1 "L") as the pointer would;
+    // -1 for none. Values outside those ranges light nothing.
+    void SetHighlight(int band, int marker);
 
     // ---- Overlay mask (the model's) ------------------------------------------
     void SetOverlayMask(int mask);
@@ -146,13 +173,50 @@ public:
 
     void Invalidate() override;
 
+    // ---- Painting --------------------------------------------------------------
+    // The whole picture of the client rectangle as drawing steps: background,
+    // grid, the overlay curves, the current curve with its selection, band
+    // numbers, Q handles, band values and filter markers.
+    void Paint(DisplayList& list, const GraphRect& client, CurveSink* sink = nullptr);
+
+    // ---- Mouse (client pixels, negative or beyond the control from the hook) --
+    void SetDragHook(DragHook* hook) { m_hook = hook; }
+    void OnLButtonDown(GraphPoint pt);
+    void OnMouseMove(GraphPoint pt);
+    void OnLButtonUp(GraphPoint pt);
+    int HitTestFilterHandle(GraphPoint pt) const;
+    void TrackBandHover(GraphPoint pt);
+    void TrackFilterHandle(GraphPoint pt);
+    void UpdateSelectedBandWidth(int band);
+    // Ends a drag and removes the hook, as the main window does when it closes.
+    void RemoveDragHook();
+
     const GraphState& State() const { return m_s; }
+    const CBezier& Bezier() const { return m_bezier; }
 
 protected:
     GraphState m_s;
 
 private:
     std::unique_lock<std::recursive_mutex> LockModel() const;
+    void UpdateCrossoverPoints();
+    void UpdateChannelBandPoints(int channel);
+    void UpdateChannelCrossoverPoints(int channel);
+    // Recomputes the filter shape of a channel when its frequency is in range;
+    // otherwise that channel's last shape for the filter stays.
+    void TakeFilterShape(int channel, int filter, int hz, int type, int slopeDb);
+    void UseFilterShapes(int channel);
+    void InstallHookIfNeeded();
+    void DrawGrid(DisplayList& list) const;
+    void DrawBandNumbers(DisplayList& list) const;
+    void DrawQHandles(DisplayList& list);
+    void DrawBandInfo(DisplayList& list) const;
+    void DrawFilterHandles(DisplayList& list) const;
+
+    CBezier m_bezier;
+    FilterShape m_filterShapes[CHANNEL_COUNT][2];
+    bool m_filterShapeKnown[CHANNEL_COUNT][2] = {};
+    DragHook* m_hook = nullptr;
 
     Model& m_model;
     std::recursive_mutex* m_mutex;
