@@ -228,12 +228,9 @@ BOOL CKestraDlg::OnInitDialog()
     InitComboBoxes();
     InitMasterVolume();
     InitBandSliders();
-    InitBandFreqEdits();
-    InitBandGainEdits();
-    InitBandQEdits();
+    SubclassEqEntryBoxes();
     SubclassDelayEdits();
     InitLabelTexts();
-    InitFilterFreqEdits();
 
     ShowCurrentPresetName();
     ShowSaveModeNumber();

@@ -125,11 +125,9 @@ private:
 
     void InitChannelSliders();
     void InitGainEdits();
-    void InitBandFreqEdits();
-    void InitBandGainEdits();
-    void InitBandQEdits();
     void SubclassDelayEdits();
-    void InitFilterFreqEdits();
+    // The equaliser grid's and the crossover's boxes, the gain boxes with their sliders.
+    void SubclassEqEntryBoxes();
     void InitComboBoxes();
     void InitMasterVolume();
     void InitBandSliders();
