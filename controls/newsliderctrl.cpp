@@ -59,7 +59,7 @@ void CNewSliderCtrl::GetThumbWindowRect(CRect& rect) const
 
 void CNewSliderCtrl::DrawTrack(CDC* dc, BOOL fromPaint)
 {
-    if (!m_thumbWnd.GetSafeHwnd() || !m_trackBefore || !m_trackAfter)
+    if (!dc || !m_thumbWnd.GetSafeHwnd() || !m_trackBefore || !m_trackAfter)
         return;
     CRect k;
     GetClientRect(&k);
