@@ -7,6 +7,7 @@
 #include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/string_ids.h"
+#include "view/layout.h"
 
 namespace kestra {
 
@@ -14,16 +15,8 @@ namespace {
 
 using res::BandBitmaps;
 
-// The layout band of a DPI and a 96-dpi length at that DPI.
-size_t BandOf(int dpi)
-{
-    if (dpi <= 109) return 0;
-    if (dpi <= 131) return 1;
-    if (dpi <= 157) return 2;
-    if (dpi <= 187) return 3;
-    return 4;
-}
-int Scaled(int v, int dpi) { return v * dpi / 96; }
+size_t BandOf(int dpi) { return static_cast<size_t>(DpiBand(dpi)); }
+int Scaled(int v, int dpi) { return ScaleByDpi(v, dpi); }
 
 int Pick(const BandBitmaps& ids, const ButtonState& s) { return ids[BandOf(s.dpi)]; }
 // The device tables are indexed by type; a type outside 0..4 draws as 12 outputs.

@@ -27,6 +27,10 @@ struct MarkerStroke {
 // The line along the bottom edge of a button at (x, y) of size w × h.
 MarkerLine MarkerLineUnder(int x, int y, int w, int h);
 
+// The line under channel k's button as the layout places it for the device
+// type and DPI; every channel 0..15 has one, shown or not.
+MarkerLine ChannelMarkerLine(int deviceType, int dpi, int channel);
+
 class ChannelMarker {
 public:
     // The strokes that bring the marker to `current`: the framed channel's
