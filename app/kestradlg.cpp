@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/aboutdlg.h"
+#include "app/dialog_logo.h"
 #include "app/app_globals.h"
 #include "app/loadpercent.h"
 #include "app/messages.h"
@@ -132,6 +133,7 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         Handle<WM_ERASEBKGND, &CKestraDlg::OnEraseBkgnd>(),
         Handle<WM_QUERYDRAGICON, &CKestraDlg::OnQueryDragIcon>(),
         Handle<WM_CTLCOLOR, &CKestraDlg::OnCtlColor>(),
+        Handle<WM_DRAWITEM, &CKestraDlg::OnDrawItem>(),
         Handle<WM_NCHITTEST, &CKestraDlg::OnNcHitTest>(),
         Handle<WM_CLOSE, &CKestraDlg::OnClose>(),
         Handle<WM_TIMER, &CKestraDlg::OnTimer>(),
@@ -139,6 +141,7 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleCommand<IDOK, &CKestraDlg::OnOkButton>(),
         HandleCommand<IDC_MINIMIZE, &CKestraDlg::OnMinimizeButton>(),
         HandleCommand<IDC_CLOSE, &CKestraDlg::OnCloseButton>(),
+        HandleControlIds<BN_CLICKED, res::CHANNEL_BUTTON_IDS, &CKestraDlg::OnSelectChannel>(),
         HandleMessage<WM_EQUSER2_RECEIVED, &CKestraDlg::OnEqUser2Received>(),
         HandleMessage<WM_CHANNEL_NAME_CHANGED, &CKestraDlg::OnChannelNameChanged>(),
         HandleMessage<WM_EQUSER_RECEIVED, &CKestraDlg::OnEqUserReceived>(),
@@ -243,14 +246,16 @@ BOOL CKestraDlg::OnInitDialog()
     StartTcpThreads();
     StartHidThreads();
 
+    ShowLinkTypeIcon();
+    DrawNetworkStateIcon();
+    m_spectrum.SetRedrawHandler([this] { InvalidateItem(IDC_SPECTRUM); });
+    m_timers.AttachGraph(&m_spectrum, &m_graphControls);
     SetTimer(TIMER_LINK_POLL, TIMER_LINK_POLL_MS);
     SetTimer(TIMER_GRAPH_SYNC, TIMER_GRAPH_SYNC_MS);
     SetTimer(TIMER_STATUS, TIMER_STATUS_MS);
     SetDlgItemText(IDC_VERSION_TEXT, SOFTWARE_VERSION);
 
-    // Until the model chooser exists the window starts with the device type in
-    // force; a connected processor's identification lays it out again.
-    RelayoutAll();
+    ChooseModel();
 
     SetDefID(IDC_FREQ_CAPTION);
     if (CWnd* caption = GetDlgItem(IDC_FREQ_CAPTION))
@@ -455,12 +460,6 @@ void CKestraDlg::InvalidateItem(int id, BOOL erase)
         ::InvalidateRect(item, nullptr, erase);
 }
 
-void CKestraDlg::RedrawChannelButtons()
-{
-    for (int id : res::CHANNEL_BUTTON_IDS)
-        InvalidateItem(id);
-}
-
 void CKestraDlg::RelayoutAll()
 {
     const int type = g_model.deviceType;
@@ -479,13 +478,32 @@ void CKestraDlg::RelayoutAll()
 
 void CKestraDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    if (!m_bkBitmap.GetSafeHandle())
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()));
+        CRect client;
+        GetClientRect(&client);
+        const int x = (client.Width() - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.Height() - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+        dc.DrawIcon(x, y, m_hIcon);
         return;
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    mem.SelectObject(&m_bkBitmap);
-    dc.BitBlt(0, 0, m_bkInfo.bmWidth, m_bkInfo.bmHeight, &mem, 0, 0, SRCCOPY);
+    }
+    {
+        CPaintDC dc(this);
+        if (m_bkBitmap.GetSafeHandle()) {
+            CRect client;
+            GetClientRect(&client);
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            HGDIOBJ previous = mem.SelectObject(&m_bkBitmap);
+            dc.StretchBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, m_bkInfo.bmWidth, m_bkInfo.bmHeight,
+                          SRCCOPY);
+            mem.SelectObject(previous);
+        }
+    }
+    DrawNetworkStateIcon();
+    ShowLinkTypeIcon();
+    DrawChannelMarker();
 }
 
 BOOL CKestraDlg::OnEraseBkgnd(CDC* dc)
@@ -496,24 +514,6 @@ BOOL CKestraDlg::OnEraseBkgnd(CDC* dc)
     GetClientRect(&r);
     dc->FillRect(&r, &m_bkBrush);
     return TRUE;
-}
-
-HBRUSH CKestraDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind)
-{
-    if (kind == CTLCOLOR_EDIT) {
-        dc->SetTextColor(EDIT_TEXT_COLOUR);
-        dc->SetBkColor(RGB(0, 0, 0));
-        return m_blackBrush;
-    }
-    if (kind == CTLCOLOR_STATIC) {
-        COLORREF colour = STATIC_TEXT_COLOUR;
-        if (control && control->GetDlgCtrlID() == IDC_CONNECTION_TEXT)
-            colour = m_link.hidConnected.load() ? CONNECTED_COLOUR : DISCONNECTED_COLOUR;
-        dc->SetTextColor(colour);
-        dc->SetBkColor(DIALOG_COLOUR);
-        return m_bkBrush;
-    }
-    return m_bkBrush;
 }
 
 HCURSOR CKestraDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
@@ -564,10 +564,7 @@ void CKestraDlg::OnClose()
 
 void CKestraDlg::OnTimer(UINT_PTR id)
 {
-    // Timer 7 exchanges values with the response graph, which comes with the
-    // equaliser; until then it has nothing to exchange.
-    if (id != TIMER_GRAPH_SYNC)
-        m_timers.OnTimer(static_cast<int>(id));
+    m_timers.OnTimer(static_cast<int>(id));
     Default();
 }
 
@@ -726,15 +723,31 @@ void CKestraDlg::ShowChannelName(int channel)
 LRESULT CKestraDlg::OnDeviceInfoReceived(WPARAM, LPARAM)
 {
     SetDlgItemText(IDC_DEVICE_VERSION_TEXT, CString::FromAnsi(m_link.DeviceVersion().data()));
-    if (g_model.deviceType != m_laidOutType)
+    // Only a model the user picked is laid out again for the real device.
+    if (m_relayoutOnInfo == 1) {
+        m_relayoutOnInfo = 0;
         RelayoutAll();
+        RedrawBridgeButtons();
+    }
     return 0;
 }
 
 LRESULT CKestraDlg::OnDeviceDisconnected(WPARAM, LPARAM)
 {
-    RelayoutAll();
+    ChooseModel();
     return 0;
+}
+
+void CKestraDlg::ChooseModel()
+{
+    if (m_options.modelChooser) {
+        CDialogLogo chooser(m_link, this, m_relayoutOnInfo);
+        chooser.DoModal();
+    } else {
+        // Stands for a user who accepts the type in force.
+        m_relayoutOnInfo = 1;
+    }
+    RelayoutAll();
 }
 
 LRESULT CKestraDlg::OnEqUserReceived(WPARAM, LPARAM)

@@ -13,12 +13,14 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/gdi.h"
+#include "graph/spectrum.h"
 #include "link/device_link.h"
 #include "link/hid_link.h"
 #include "link/tcp_link.h"
 #include "link/timers.h"
 #include "channels/levels.h"
 #include "model/model.h"
+#include "view/channel_marker.h"
 #include "view/layout.h"
 
 namespace kestra {
@@ -34,6 +36,9 @@ struct KestraDlgOptions {
     bool singleInstance = true;
     // Runs right before the first worker thread starts.
     std::function<void()> beforeLinksStart;
+    // The machine-model chooser at start-up and after a disconnection; a
+    // test that is not about it lays the window out for the type in force.
+    bool modelChooser = true;
 };
 
 class CKestraDlg : public CDialogEx, private TimerUi, public EntryBoxDirectory {
@@ -57,6 +62,17 @@ public:
     // The equaliser and crossover controls of the current channel.
     void RefreshEqControls();
     void RedrawChannelButtons();
+    void RedrawCurveButtons();
+    void RedrawLinkButtons();
+    void RedrawDelayUnitButtons();
+    void RedrawBridgeButtons();
+    // The current channel's bands and filters, every channel's copies, the
+    // plot size, the channel and the mode handed to the response graph.
+    void RefreshGraph(bool redraw);
+    Spectrum& Graph() { return m_spectrum; }
+    // Loads the link-button skin of the channel's group (1) or the neutral one (0).
+    int LoadLinkButtonBitmap(unsigned channelBit, CBitmap& bitmap);
+    uint8_t RelayoutOnInfo() const { return m_relayoutOnInfo; }
     void RelayoutAll();
     void OnAbout();
     // The entry box of a row, or null.
@@ -74,6 +90,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     HCURSOR OnQueryDragIcon();
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    void OnSelectChannel(UINT id);
     LRESULT OnNcHitTest(CPoint point);
     void OnClose();
     void OnTimer(UINT_PTR id);
@@ -122,6 +140,28 @@ private:
     void ShowInputSourceCaption() override;
     void SyncInputSourceCombo() override;
     void ShowCurrentPresetName() override;
+    void DrawNetworkStateIcon() override;
+    void ShowLinkTypeIcon() override;
+
+    // The controls that follow a value dragged on the response graph.
+    class GraphControls : public GraphSyncUi {
+    public:
+        explicit GraphControls(CKestraDlg& window) : m_window(window) {}
+        void InvalidateBandButton(int band) override;
+        void InvalidateGainResetButton() override;
+        void SetHighPassText(int hz) override;
+        void SetLowPassText(int hz) override;
+        void ShowBandFrequency(int band, int hz) override;
+        void ShowBandQ(int band, double q) override;
+        void ShowBandGain(int band, int raw) override;
+
+    private:
+        CKestraDlg& m_window;
+    };
+
+    void DrawChannelMarker();
+    // Runs the machine-model chooser, then lays the window out.
+    void ChooseModel();
 
     void InitChannelSliders();
     void InitGainEdits();
@@ -175,6 +215,15 @@ private:
     BITMAP m_bkInfo{};
     int m_laidOutType = -1;
     int m_peqMode = 1;
+    Spectrum m_spectrum{g_model, &m_link.ModelMutex()};
+    GraphControls m_graphControls{*this};
+    ChannelMarker m_marker;
+    // The TCP-state pictures, loaded once; the link-type picture shown.
+    CBitmap m_tcpStatePictures[3];
+    int m_linkTypePicture = 0;
+    // Set when the user picked a model: the first identification lays the
+    // window out again.
+    uint8_t m_relayoutOnInfo = 0;
     // The slot whose name the preset caption holds; slot 0's "Default" is
     // what the label initialisation writes.
     int m_shownPresetSlot = 0;

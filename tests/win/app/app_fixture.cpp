@@ -69,6 +69,7 @@ KestraDlgOptions OptionsFor(uint16_t port, FakeHidTransport& hid)
     options.tcpTiming.reconnectMs = 100;
     options.hidTransport = &hid;
     options.singleInstance = false;
+    options.modelChooser = false;
     return options;
 }
 
