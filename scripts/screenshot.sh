@@ -49,6 +49,16 @@ if [ -z "$window" ]; then
   echo "screenshot: the main window never showed on $DISPLAY; no screenshot" >&2
   exit 1
 fi
+# The machine-model chooser comes first; a processor that identifies itself
+# closes it, otherwise its selection is accepted with a real click on its
+# Enter button (where it stands at 96 dpi).
+width_of() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '/WIDTH/{print $2}'; }
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && [ "$(width_of "$window")" -ge 700 ] && break
+  [ "$_" = 20 ] && [ -n "$window" ] && xdotool mousemove --window "$window" 480 237 click 1
+  sleep 0.1
+done
 sleep "${KESTRA_SHOT_DELAY:-1.5}"  # let the first paints (and the read-back) land
 geometry=$(xdotool getwindowgeometry --shell "$window" |
            awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{printf "%dx%d+%d+%d", w, h, x, y}')
