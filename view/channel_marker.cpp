@@ -14,7 +14,10 @@ MarkerLine MarkerLineUnder(int x, int y, int w, int h) { return {x, y + h, x + w
 MarkerLine ChannelMarkerLine(int deviceType, int dpi, int channel)
 {
     std::vector<Placement> places;
-    PlaceGroup(LayoutGroup::ChannelButtons, LayoutInput{.deviceType = deviceType, .dpi = dpi}, places);
+    LayoutInput in;
+    in.deviceType = deviceType;
+    in.dpi = dpi;
+    PlaceGroup(LayoutGroup::ChannelButtons, in, places);
     const int id = res::CHANNEL_BUTTON_IDS[static_cast<std::size_t>(std::clamp(channel, 0, CHANNEL_COUNT - 1))];
     for (const Placement& p : places)
         if (p.id == id) return MarkerLineUnder(p.rect.x, p.rect.y, p.rect.w, p.rect.h);
