@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/app_globals.h"
+#include "app/bitmap_draw.h"
 #include "framework/app.h"
 #include "res/bitmap_ids.h"
 #include "res/resource.h"
@@ -37,19 +38,6 @@ CSize SizeOf(int bitmapId)
     return bitmap.LoadBitmap(static_cast<UINT>(bitmapId)) ? bitmap.GetSize() : CSize();
 }
 
-// Stretches the whole bitmap over the rectangle, then releases it.
-void StretchBitmap(HDC target, const RECT& r, int bitmapId)
-{
-    CBitmap bitmap;
-    if (!bitmap.LoadBitmap(static_cast<UINT>(bitmapId)))
-        return;
-    const CSize size = bitmap.GetSize();
-    HDC mem = ::CreateCompatibleDC(target);
-    HGDIOBJ previous = ::SelectObject(mem, bitmap);
-    ::StretchBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, size.cx, size.cy, SRCCOPY);
-    ::SelectObject(mem, previous);
-    ::DeleteDC(mem);
-}
 
 }  // namespace
 

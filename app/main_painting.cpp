@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/bitmap_draw.h"
 #include "app/kestradlg.h"
 #include "framework/resources.h"
 #include "model/values.h"
@@ -34,20 +35,6 @@ CString Wide(const std::string& utf8)
     return CString(std::move(text));
 }
 
-// Stretches the whole bitmap over the rectangle of a lent context; the
-// bitmap and the memory context are released before it returns.
-void StretchBitmap(HDC target, const RECT& r, int bitmapId)
-{
-    CBitmap bitmap;
-    if (!bitmap.LoadBitmap(static_cast<UINT>(bitmapId)))
-        return;
-    const CSize size = bitmap.GetSize();
-    HDC mem = ::CreateCompatibleDC(target);
-    HGDIOBJ previous = ::SelectObject(mem, bitmap);
-    ::StretchBlt(target, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, size.cx, size.cy, SRCCOPY);
-    ::SelectObject(mem, previous);
-    ::DeleteDC(mem);
-}
 
 void DrawCaption(HDC dc, const RECT& item, const ButtonFace& face, const CString& text)
 {
