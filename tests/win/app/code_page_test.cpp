@@ -16,6 +16,7 @@
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "ui_script.h"
+#include "window_pixels.h"
 
 using kestra::CKestraDlg;
 using kestra::test::ItemText;
@@ -49,6 +50,7 @@ TEST_CASE("code page 936: a GBK channel name shows as Chinese on its button, the
         [&] {
             for (size_t c = 0; c < 3; ++c) names[c] = ItemText(hwnd, res::CHANNEL_BUTTON_IDS[c]);
             version = ItemText(hwnd, IDC_DEVICE_VERSION_TEXT);
+            kestra::test::CaptureClient(hwnd).SavePng("code_page_936.png");
             ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
             return true;
         },
@@ -57,6 +59,7 @@ TEST_CASE("code page 936: a GBK channel name shows as Chinese on its button, the
     emulator.Stop();
 
     CHECK_FALSE(script.TimedOut());
+    MESSAGE("screenshot code_page_936.png");
     CHECK(names[0] == "低音左");
     CHECK(names[1] == "前左高音");
     CHECK(names[2] == "CH3");
