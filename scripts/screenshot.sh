@@ -53,10 +53,12 @@ fi
 # closes it, otherwise its selection is accepted with a real click on its
 # Enter button (where it stands at 96 dpi).
 width_of() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '/WIDTH/{print $2}'; }
-for _ in $(seq 100); do
+for tick in $(seq 100); do
   window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && [ "$(width_of "$window")" -ge 700 ] && break
-  [ "$_" = 20 ] && [ -n "$window" ] && xdotool mousemove --window "$window" 480 237 click 1
+  if [ $((tick % 20)) = 0 ] && [ -n "$window" ]; then
+    xdotool mousemove --window "$window" 480 237 click 1 || true
+  fi
   sleep 0.1
 done
 sleep "${KESTRA_SHOT_DELAY:-1.5}"  # let the first paints (and the read-back) land
