@@ -1,0 +1,58 @@
+// CSpectrum: the response graph control (a static with SS_NOTIFY, 1233 in the
+// main window). It holds the graph's values and decisions (Spectrum), feeds
+// it the mouse, and runs each paint's display list with GDI (fills, lines,
+// texts) and GDI+ (the curves' splines, the alpha polygons) into a memory
+// bitmap that one BitBlt puts on screen.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "framework/controls.h"
+#include "framework/msgmap.h"
+#include "graph/spectrum.h"
+
+namespace kestra {
+
+class CSpectrum : public CStatic {
+public:
+    explicit CSpectrum(Model& model, std::recursive_mutex* mutex = nullptr);
+    ~CSpectrum() override;
+
+    Spectrum& Core() { return m_core; }
+    const Spectrum& Core() const { return m_core; }
+
+    // Sees every display list the control runs (tests).
+    void SetPaintRecorder(std::function<void(const DisplayList&)> recorder) { m_recorder = std::move(recorder); }
+    int PaintCount() const { return m_paints; }
+
+    // Hands the window's client rectangle to the core.
+    GraphRect ClientRect() const;
+
+protected:
+    void OnPaint();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    // A control that goes away mid-drag lets go of its hook.
+    void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Hook : DragHook {
+        CSpectrum* owner = nullptr;
+        bool Install(const GraphLayout& plot) override;
+        void Remove() override;
+    };
+
+    void Run(HDC dc, const DisplayList& list) const;
+
+    Spectrum m_core;
+    Hook m_hook;
+    DisplayList m_list;
+    std::function<void(const DisplayList&)> m_recorder;
+    int m_paints = 0;
+};
+
+}  // namespace kestra

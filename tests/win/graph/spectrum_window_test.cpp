@@ -1,0 +1,241 @@
+// The response graph control under Wine: it paints what the core lists,
+// follows posted mouse messages and real pointer input, and keeps its drag
+// hook only while a drag runs. Curve pixels are never compared (Wine's GDI+
+// draws them without smoothing); the core's curve data is tested natively.
+#include <doctest/doctest.h>
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/framework.h"
+#include "graph/win/drag_hook.h"
+#include "graph/win/spectrum_wnd.h"
+#include "model/defaults.h"
+#include "window_pixels.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int IDD_GRAPH_HOST = 100;
+constexpr int IDC_SPECTRUM = 1233;
+
+struct GdiplusSession {
+    ULONG_PTR token = 0;
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token); }
+} g_gdiplus;
+
+void Pump() {
+    MSG msg;
+    for (int round = 0; round < 3; ++round) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(5);
+    }
+}
+
+HHOOK WINAPI RefuseHook(int, HOOKPROC, HINSTANCE, DWORD) { return nullptr; }
+
+class Host : public CDialogEx {
+public:
+    Host() : CDialogEx(IDD_GRAPH_HOST) { ResetAllParameters(*model); }
+    ~Host() override {
+        if (GetSafeHwnd()) DestroyWindow();
+    }
+    void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_SPECTRUM, spectrum); }
+
+    std::unique_ptr<Model> model = std::make_unique<Model>();
+    CSpectrum spectrum{*model};
+};
+
+// The graph 1100 x 150 at 96 dpi, handed the model, painted; every list it
+// runs is kept.
+struct Graph {
+    Host host;
+    std::vector<DrawStep> lastSteps;
+    std::vector<Argb> lastCurves;
+
+    Graph() {
+        REQUIRE(host.Create(IDD_GRAPH_HOST));
+        ::SetWindowPos(host.spectrum, nullptr, 0, 0, 1100, 150, SWP_NOZORDER);
+        ::SetWindowPos(host, nullptr, 0, 0, 1100, 150, SWP_NOZORDER);
+        host.spectrum.SetPaintRecorder([this](const DisplayList& list) {
+            lastSteps = list.steps;
+            lastCurves.clear();
+            for (const DrawStep& s : list.steps)
+                if (s.kind == Draw::Curve) lastCurves.push_back(s.colour);
+        });
+        Refresh();
+    }
+    Spectrum& core() { return host.spectrum.Core(); }
+    void Refresh(bool redraw = true) {
+        RefreshGraph(core(), *host.model, host.spectrum.ClientRect(), 1, redraw);
+        Pump();
+    }
+    void Post(UINT message, int x, int y) {
+        ::PostMessageW(host.spectrum, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                       MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+        Pump();
+    }
+    const DrawStep* Text(const char* text) const {
+        for (const DrawStep& s : lastSteps)
+            if (s.kind == Draw::Text && std::strcmp(s.text, text) == 0) return &s;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("the control paints the background and grid the core lists") {
+    Graph g;
+    REQUIRE(g.host.spectrum.PaintCount() > 0);
+    const test::ClientPixels p = test::CaptureClient(g.host.spectrum);
+    REQUIRE(p.width == 1100);
+    CHECK(p.At(3, 3) == RGB(26, 24, 24));
+    CHECK(p.At(1090, 140) == RGB(26, 24, 24));
+    CHECK(p.At(83, 40) == RGB(44, 99, 56));    // left edge
+    CHECK(p.At(1037, 100) == RGB(44, 99, 56)); // right edge, 20 kHz
+    CHECK(p.At(300, 12) == RGB(44, 99, 56));   // +15 dB line
+    CHECK(p.At(300, 126) == RGB(44, 99, 56));  // bottom edge
+    p.SavePng("graph_96dpi.png");
+}
+
+TEST_CASE("pictures of a busy graph at 96 and 192 dpi, for the eye") {
+    struct Case { int dpi, width, height; const char* file; };
+    for (const Case c : {Case{96, 1100, 150, "graph_busy_96dpi.png"}, Case{192, 1900, 300, "graph_busy_192dpi.png"}}) {
+        Graph g;
+        Model& m = *g.host.model;
+        m.eqGain[0][8] = 60, m.eqGain[0][17] = 120, m.eqGain[0][24] = 230, m.eqQ[0][24] = 1.2;
+        m.hpfFreq[0] = 60, m.hpfSlope[0] = 3, m.lpfFreq[0] = 12000, m.lpfSlope[0] = 1, m.lpfType[0] = FILTER_BESSEL;
+        m.eqGain[2][12] = 40, m.eqQ[2][12] = 0.5, m.hpfFreq[2] = 200, m.hpfSlope[2] = 5;
+        m.overlayMask = 0x0004;
+        g.core().SetScreenDpi(c.dpi);
+        ::SetWindowPos(g.host, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER);
+        ::SetWindowPos(g.host.spectrum, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER);
+        g.Refresh();
+        g.core().SelectBand(17);
+        Pump();
+        const test::ClientPixels p = test::CaptureClient(g.host.spectrum);
+        CHECK(p.At(3, 3) == RGB(26, 24, 24));
+        p.SavePng(c.file);
+    }
+}
+
+TEST_CASE("posted mouse messages highlight and drag as the core says, and the hook lives for the drag") {
+    Graph g;
+    g.Post(WM_MOUSEMOVE, 623, 69);
+    CHECK(g.core().State().m_hoverBand == 17);
+    const DrawStep* lit = g.Text("18");
+    REQUIRE(lit);
+    CHECK(lit->colour == Rgb(240, 240, 240));
+    CHECK(g.Text("F:1000 Q:4.32 G:0.0"));
+
+    g.Post(WM_LBUTTONDOWN, 623, 69);
+    CHECK(g_mouseHook != nullptr);
+    CHECK(g_mouseHookWnd == g.host.spectrum.GetSafeHwnd());
+    CHECK(g_mouseHookRect.left == 83);
+    CHECK(g_mouseHookRect.bottom == 126);
+    g.Post(WM_MOUSEMOVE, 623, 50);
+    CHECK(g.core().BandGains()[17] == 5.0);
+    CHECK(g.core().BandFrequencies()[17] == 998);
+    CHECK(g.Text("F:998 Q:4.32 G:5.0"));
+    // A position above the control, as the hook posts it: negative y.
+    g.Post(WM_MOUSEMOVE, 700, -30);
+    CHECK(g.core().BandGains()[17] == 5.0);
+    g.Post(WM_LBUTTONUP, 700, -30);
+    CHECK(g_mouseHook == nullptr);
+    CHECK(g.core().State().m_dragBand == -1);
+}
+
+TEST_CASE("the hook carries a drag past the control and ends it at a release outside") {
+    Graph g;
+    g.Post(WM_MOUSEMOVE, 623, 69);
+    g.Post(WM_LBUTTONDOWN, 623, 69);
+    REQUIRE(g_mouseHook != nullptr);
+    // Real pointer input: Wine passes it through the low-level hook.
+    POINT outside{1300, 31};
+    ::ClientToScreen(g.host.spectrum, &outside);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv(outside.x, 65536, ::GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = MulDiv(outside.y, 65536, ::GetSystemMetrics(SM_CYSCREEN));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &move, sizeof move);
+    Pump();
+    INPUT up{};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &up, sizeof up);
+    Pump();
+    CHECK(g.core().BandGains()[17] == 10.0);
+    CHECK(g.core().BandFrequencies()[17] == 1000);  // past the plot's edge the frequency stays
+    CHECK(g.core().State().m_dragBand == -1);
+    CHECK(g_mouseHook == nullptr);
+}
+
+TEST_CASE("a refused hook: the drag ends at a button-up over the control") {
+    Graph g;
+    SetDragHookInstaller(&RefuseHook);
+    g.Post(WM_MOUSEMOVE, 623, 69);
+    g.Post(WM_LBUTTONDOWN, 623, 69);
+    CHECK(g_mouseHook == nullptr);
+    CHECK(g.core().State().m_hookInstalled == 0);
+    CHECK(g.core().State().m_dragBand == 17);
+    g.Post(WM_MOUSEMOVE, 623, 31);
+    CHECK(g.core().BandGains()[17] == 10.0);
+    g.Post(WM_LBUTTONUP, 623, 31);
+    CHECK(g.core().State().m_dragBand == -1);
+    SetDragHookInstaller(nullptr);
+}
+
+TEST_CASE("closing mid-drag removes the hook") {
+    auto g = std::make_unique<Graph>();
+    g->Post(WM_MOUSEMOVE, 623, 69);
+    g->Post(WM_LBUTTONDOWN, 623, 69);
+    REQUIRE(g_mouseHook != nullptr);
+    CHECK(RemoveDragHook(nullptr) == 0);
+    CHECK(g_mouseHook != nullptr);
+    CHECK(RemoveDragHook(g->host.spectrum) != 0);
+    CHECK(g_mouseHook == nullptr);
+    g->Post(WM_LBUTTONUP, 623, 69);
+    // A control destroyed mid-drag lets go of its hook too.
+    g->Post(WM_LBUTTONDOWN, 623, 69);
+    REQUIRE(g_mouseHook != nullptr);
+    g.reset();
+    CHECK(g_mouseHook == nullptr);
+}
+
+TEST_CASE("the current channel's overlay bit adds no curve until another channel is current") {
+    Graph g;
+    g.host.model->overlayMask = 0x0001;
+    g.Refresh();
+    CHECK(g.lastCurves == std::vector<Argb>{Rgb(207, 196, 1)});
+    g.host.model->currentChannel = 1;
+    g.Refresh();
+    CHECK(g.lastCurves == std::vector<Argb>{Rgb(207, 196, 1), Rgb(241, 130, 0)});
+}
+
+TEST_CASE("a refresh without redraw still repaints and clears the selection") {
+    Graph g;
+    g.core().SelectBand(5);
+    Pump();
+    CHECK(g.Text("F:63 Q:4.32 G:0.0"));
+    const int paints = g.host.spectrum.PaintCount();
+    g.Refresh(false);
+    CHECK(g.host.spectrum.PaintCount() > paints);
+    CHECK(g.core().State().m_selBand == -1);
+    CHECK(g.Text("F:63 Q:4.32 G:0.0") == nullptr);
+    for (const DrawStep& s : g.lastSteps) CHECK(s.kind != Draw::Polygon);
+}
+
+}  // namespace kestra
