@@ -4,7 +4,10 @@
 //
 // Input: one set-up byte (bit 0: a firmware image is loaded, bit 1: the USB
 // device is open, bit 2: the update mode is on), then records of
-// [link byte, length byte, payload].
+// [link byte, length byte, payload]. The three blocks are asked for at the
+// start, and again before each record whose link byte has bit 3 set (a block
+// takes chunks only while it is asked for); bit 4 starts a new connection of
+// that record's link first.
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     link.hidConnected = (setup & 2) ? 1 : 0;
     link.fwUpdateMode = (setup & 4) ? 1 : 0;
+    auto requestBlocks = [&] {
+        link.RequestEqUser(0);
+        link.RequestEqUser2();
+        link.RequestEqUser3();
+    };
+    requestBlocks();
 
     size_t i = 1;
     while (i + 2 <= size) {
@@ -59,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t n = length < size - i ? length : size - i;
         const std::span<const uint8_t> payload(data + i, n);
         i += n;
+        if (route & 16) link.StartConnection((route & 1) ? kestra::LinkKind::Hid : kestra::LinkKind::Tcp);
+        if (route & 8) requestBlocks();
         if (route & 1) {
             // Through the USB receive path: the payload framed as a report,
             // or as raw report bytes when it is too long for one.

@@ -81,6 +81,7 @@ bool DeviceLink::RequestEqUser(uint8_t fromPreset) {
         std::lock_guard lock(m_modelMutex);
         count = static_cast<uint8_t>(ChunkCount(GetEqUserParaNum(m_model), 32));
         m_eqUserChunks.reset();
+        m_awaiting[static_cast<size_t>(ParamBlock::EqUser)] = true;
     }
     const uint8_t slot = fromPreset == 1 ? static_cast<uint8_t>(presetSlot.load()) : 0xFF;
     const uint8_t p[] = {0x0F, count, slot};
@@ -91,11 +92,31 @@ bool DeviceLink::RequestEqUser2() {
     {
         std::lock_guard lock(m_modelMutex);
         m_eqUser2Chunks.reset();
+        m_awaiting[static_cast<size_t>(ParamBlock::EqUser2)] = true;
     }
     return SendCommandByte(0x13);
 }
 
-bool DeviceLink::RequestEqUser3() { return SendCommandByte(0x1A); }
+bool DeviceLink::RequestEqUser3() {
+    {
+        std::lock_guard lock(m_modelMutex);
+        m_awaiting[static_cast<size_t>(ParamBlock::EqUser3)] = true;
+    }
+    return SendCommandByte(0x1A);
+}
+
+bool DeviceLink::Awaiting(ParamBlock block) const {
+    std::lock_guard lock(m_modelMutex);
+    return m_awaiting[static_cast<size_t>(block)];
+}
+
+std::atomic<int>& DeviceLink::BlockTick(ParamBlock block) {
+    switch (block) {
+    case ParamBlock::EqUser2: return eqUser2Tick;
+    case ParamBlock::EqUser3: return eqUser3Tick;
+    default: return readbackTick;
+    }
+}
 
 bool DeviceLink::SendWindow(uint8_t code, const uint8_t* block, size_t blockSize, unsigned offset,
                             unsigned length) {

@@ -108,7 +108,12 @@ public:
     std::atomic<uint8_t> saveConfirmPending{0};
     std::atomic<int> saveSlot{0};  // the slot of the pending store command
     std::atomic<uint8_t> tcpFwFramePending{0};
-    std::atomic<int> readbackTick{0};
+    // Watchdog ticks (100 ms) since the last request or chunk of each block
+    // of the read-back chain; every chunk that is taken resets its block's.
+    std::atomic<int> readbackTick{0};  // EqUser
+    std::atomic<int> eqUser2Tick{0};
+    std::atomic<int> eqUser3Tick{0};
+    std::atomic<int>& BlockTick(ParamBlock block);
     std::atomic<int> saveMode{0};
     std::atomic<int> presetSlot{0};
     std::atomic<int> allPresetsReadBlock{0};
@@ -156,6 +161,12 @@ public:
     // Restore: block n of the file at AllPresetsLoadPath as 1C lo hi 32 values.
     // A file that cannot be read or holds no such block ends the restore.
     bool SendAllPresetsBlock(unsigned n);
+
+    // A block's chunks are taken from its request until the block is whole;
+    // chunks that come later (the answer to a retry that the first answer
+    // overtook) are ignored until the block is asked for again, so they can
+    // never decode old values over edits made meanwhile.
+    bool Awaiting(ParamBlock block) const;
 
     // ---- Receiving and dispatch -------------------------------------------
     // USB read thread: one report as the device delivered it (65 bytes).
@@ -238,6 +249,7 @@ private:
     // model mutex): a block counts as received only when every chunk is in.
     std::bitset<128> m_eqUserChunks;
     std::bitset<16> m_eqUser2Chunks;
+    std::array<bool, 3> m_awaiting{};  // by ParamBlock
 
     mutable std::mutex m_namesMutex;
     std::array<char, 16> m_deviceVersion{};

@@ -130,6 +130,7 @@ void DeviceLink::OnChunkReply(std::span<const uint8_t> p, ParamBlock block) {
     uint64_t done = 0;
     {
         std::lock_guard lock(m_modelMutex);
+        if (!m_awaiting[static_cast<size_t>(block)]) return;
         const size_t length = static_cast<size_t>(eqUser ? GetEqUserParaNum(m_model) : GetSavePara2End(m_model));
         const size_t chunks = (length + chunkSize - 1) / chunkSize;
         if (i < chunks) {
@@ -147,23 +148,25 @@ void DeviceLink::OnChunkReply(std::span<const uint8_t> p, ParamBlock block) {
         complete = i < chunks && have == chunks;
         if (complete) {
             if (eqUser) m_eqUserChunks.reset(); else m_eqUser2Chunks.reset();
+            m_awaiting[static_cast<size_t>(block)] = false;
         }
         done = chunks ? have * 1000 / chunks : 0;
     }
+    BlockTick(block) = 0;
     if (complete && m_events) m_events->OnBlockComplete(block);
-    if (eqUser) {
-        progress = complete ? 1000 : done;
-        readbackTick = 0;
-    }
+    if (eqUser) progress = complete ? 1000 : done;
 }
 
 void DeviceLink::OnEqUser3Reply(std::span<const uint8_t> p) {
     if (p[1] != 0) return;
     {
         std::lock_guard lock(m_modelMutex);
+        if (!m_awaiting[static_cast<size_t>(ParamBlock::EqUser3)]) return;
+        m_awaiting[static_cast<size_t>(ParamBlock::EqUser3)] = false;
         std::copy_n(p.begin() + 2, EQ_USER3_LEN, m_model.eqUser3);
         std::copy_n(p.begin() + 2, EQ_USER3_LEN, m_model.eqUser3Sent);
     }
+    eqUser3Tick = 0;
     if (m_events) m_events->OnBlockComplete(ParamBlock::EqUser3);
 }
 

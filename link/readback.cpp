@@ -1,5 +1,7 @@
 #include "link/readback.h"
 
+#include <algorithm>
+
 namespace kestra {
 
 ReadBack::ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
@@ -8,9 +10,37 @@ ReadBack::ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
 bool ReadBack::LinkUp() const { return m_link.hidConnected.load() == 1 || (m_tcpState && m_tcpState() != 0); }
 
 void ReadBack::StopWatchdog() {
+    m_watch = {};
     if (!m_watchdogRunning) return;
     m_watchdogRunning = false;
     m_ui.StopTimer(TIMER_READBACK_WATCHDOG);
+}
+
+void ReadBack::WatchBlock(ParamBlock block) {
+    WatchOf(block) = {true, 0};
+    m_link.BlockTick(block).store(0);
+}
+
+// The block is whole: the watchdog ends with the last block it waited for.
+void ReadBack::UnwatchBlock(ParamBlock block) {
+    WatchOf(block).active = false;
+    if (std::none_of(m_watch.begin(), m_watch.end(), [](const BlockWatch& w) { return w.active; })) StopWatchdog();
+}
+
+void ReadBack::Request(ParamBlock block) {
+    switch (block) {
+    case ParamBlock::EqUser:
+        m_link.RequestEqUser(0);
+        {
+            std::lock_guard lock(m_link.ModelMutex());
+            m_link.model().eqUser3Requested = 0;
+        }
+        m_link.presetNamesReceived.store(0);
+        m_link.progress.store(0);
+        break;
+    case ParamBlock::EqUser2: m_link.RequestEqUser2(); break;
+    case ParamBlock::EqUser3: m_link.RequestEqUser3(); break;
+    }
 }
 
 void ReadBack::OnLinkPollTick() {
@@ -48,9 +78,10 @@ void ReadBack::StartReadBack() {
         m_link.model().eqUser3Requested = 0;
     }
     m_link.presetNamesReceived.store(0);
-    // Each read-back gets its full four seconds, whatever an earlier one left.
-    m_link.readbackTick.store(0);
     m_link.progress.store(0);
+    m_watch = {};
+    // Each read-back gets its full four seconds, whatever an earlier one left.
+    WatchBlock(ParamBlock::EqUser);
     m_watchdogRunning = true;
     m_ui.StartTimer(TIMER_READBACK_WATCHDOG, TIMER_READBACK_WATCHDOG_MS);
     m_ui.RunProgressDialog();
@@ -58,21 +89,23 @@ void ReadBack::StartReadBack() {
 
 void ReadBack::OnWatchdogTick() {
     if (m_link.deviceInfoReceived.load() != 1) return;
-    const int tick = m_link.readbackTick.fetch_add(1) + 1;
-    if (tick == READBACK_RETRY_TICKS || tick == 2 * READBACK_RETRY_TICKS || tick == 3 * READBACK_RETRY_TICKS) {
-        m_link.RequestEqUser(0);
-        {
-            std::lock_guard lock(m_link.ModelMutex());
-            m_link.model().eqUser3Requested = 0;
+    for (ParamBlock block : {ParamBlock::EqUser, ParamBlock::EqUser2, ParamBlock::EqUser3}) {
+        BlockWatch& w = WatchOf(block);
+        if (!w.active) continue;
+        const int tick = m_link.BlockTick(block).fetch_add(1) + 1;
+        if (w.repeats < READBACK_REPEATS && tick >= READBACK_RETRY_TICKS) {
+            ++w.repeats;
+            m_link.BlockTick(block).store(0);
+            Request(block);
+        } else if (w.repeats == READBACK_REPEATS && tick > READBACK_GIVE_UP_TICKS) {
+            // The model keeps its values and the writer stays off: nothing is
+            // written over a processor that was never read back whole.
+            m_link.progress.store(1000);
+            StopWatchdog();
+            m_link.BlockTick(block).store(0);
+            m_ui.ShowImportFailed();
+            return;
         }
-        m_link.presetNamesReceived.store(0);
-        m_link.progress.store(0);
-    }
-    if (tick > READBACK_GIVE_UP_TICKS) {
-        m_link.progress.store(1000);
-        StopWatchdog();
-        m_link.readbackTick.store(0);
-        m_ui.ShowImportFailed();
     }
 }
 
@@ -82,9 +115,16 @@ EqUserDecodeResult ReadBack::OnEqUserReceived() {
         std::lock_guard lock(m_link.ModelMutex());
         r = DecodeEqUser(m_link.model());
     }
-    if (r.stopWatchdog) StopWatchdog();
+    // The watchdog goes on with the blocks this one asks for, as long as it
+    // watches this read-back (not a preset load, not a late block after a give-up).
+    const bool watched = WatchOf(ParamBlock::EqUser).active;
     if (r.requestEqUser2) m_link.RequestEqUser2();
     if (r.requestEqUser3) m_link.RequestEqUser3();
+    if (watched) {
+        if (r.requestEqUser2) WatchBlock(ParamBlock::EqUser2);
+        if (r.requestEqUser3) WatchBlock(ParamBlock::EqUser3);
+    }
+    if (r.stopWatchdog) UnwatchBlock(ParamBlock::EqUser);
     return r;
 }
 
@@ -94,13 +134,19 @@ EqUser2DecodeResult ReadBack::OnEqUser2Received() {
         std::lock_guard lock(m_link.ModelMutex());
         r = DecodeEqUser2(m_link.model());
     }
+    UnwatchBlock(ParamBlock::EqUser2);
     if (r.armSyncTimer) m_ui.StartTimer(TIMER_WINDOW_WRITER, TIMER_WINDOW_WRITER_MS);
     return r;
 }
 
 EqUser3DecodeResult ReadBack::OnEqUser3Received() {
-    std::lock_guard lock(m_link.ModelMutex());
-    return DecodeEqUser3(m_link.model());
+    EqUser3DecodeResult r;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        r = DecodeEqUser3(m_link.model());
+    }
+    UnwatchBlock(ParamBlock::EqUser3);
+    return r;
 }
 
 void ReadBack::LoadPresetFromProcessor(int slot) {

@@ -1,12 +1,19 @@
 // The read-back of a connection: timer 2 asks a linked processor for its
 // information every 300 ms and, after the first answer of a connection, reads
-// the EqUser block back behind the progress dialog; timer 13 repeats the
-// request after 1, 2 and 3 s without a chunk and gives up with "Import failed"
-// after 4.1 s. The block-complete steps of the chain (decode, next request,
-// arming the window writer) live here too, so the window's handlers and the
-// tests run the same decisions.
+// the EqUser block back behind the progress dialog. Timer 13 watches the whole
+// chain, EqUser, then EqUser2 and (when asked for) EqUser3: a block that is
+// still incomplete 1 s after its request or its last chunk is asked for again,
+// at most three times more, and 1.1 s after the last request or chunk of the
+// third repeat the read-back gives up with "Import failed". A processor that
+// never answers thus sees requests at 0, 1, 2 and 3 s and the give-up at
+// 4.1 s; one that loses a chunk in every answer cannot keep the watchdog
+// waiting for ever, and one that loses EqUser2 no longer leaves every later
+// edit unsent without a word. The block-complete steps of the chain (decode,
+// next request, arming the window writer) live here too, so the window's
+// handlers and the tests run the same decisions.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "link/device_link.h"
@@ -16,8 +23,10 @@
 namespace kestra {
 
 constexpr int INFO_POLL_TICKS = 30;         // timer-2 ticks between information queries
-constexpr int READBACK_RETRY_TICKS = 10;    // timer-13 ticks between requests
-constexpr int READBACK_GIVE_UP_TICKS = 40;  // the give-up comes on the tick after this
+constexpr int READBACK_RETRY_TICKS = 10;    // timer-13 ticks without a chunk before the next request
+constexpr int READBACK_REPEATS = 3;         // requests after the first, per block
+// After the last repeat the give-up comes on the tick after this many.
+constexpr int READBACK_GIVE_UP_TICKS = READBACK_RETRY_TICKS;
 
 class ReadBack {
 public:
@@ -47,8 +56,17 @@ public:
     bool WatchdogRunning() const { return m_watchdogRunning; }
 
 private:
+    struct BlockWatch {
+        bool active = false;  // requested during this read-back and not yet whole
+        int repeats = 0;      // requests after the first
+    };
+
     void StartReadBack();
     void StopWatchdog();
+    void WatchBlock(ParamBlock block);
+    void UnwatchBlock(ParamBlock block);
+    void Request(ParamBlock block);
+    BlockWatch& WatchOf(ParamBlock block) { return m_watch[static_cast<size_t>(block)]; }
 
     DeviceLink& m_link;
     TimerUi& m_ui;
@@ -57,6 +75,7 @@ private:
     int m_infoPollTick = 0;
     bool m_wasUp = false;
     bool m_watchdogRunning = false;
+    std::array<BlockWatch, 3> m_watch{};  // by ParamBlock
 };
 
 }  // namespace kestra

@@ -63,15 +63,122 @@ TEST_CASE("A processor that never sends its block ends the read-back with Import
     CHECK(rig.link.progress == 1000);  // the progress dialog closes
 }
 
-TEST_CASE("A damaged EqUser2 chunk leaves the window writer off") {
+TEST_CASE("A lost EqUser2 or EqUser3 chunk is asked for again; lost in every answer, the read-back fails") {
+    struct Row {
+        const char* fault;
+        uint8_t request;
+        ParamBlock block;
+        bool everyAnswer;
+    };
+    const Row rows[] = {
+        {"drop:14:2", 0x13, ParamBlock::EqUser2, false},
+        {"drop:19:0", 0x1A, ParamBlock::EqUser3, false},
+        {"drop:14/2:0:*", 0x13, ParamBlock::EqUser2, true},
+        {"drop:19:0:*", 0x1A, ParamBlock::EqUser3, true},
+    };
+    for (LinkKind link : kLinks) {
+        for (const Row& row : rows) {
+            CAPTURE(LinkName(link));
+            CAPTURE(row.fault);
+            Rig rig(link);
+            rig.session.SetFaults({*emu::ParseFaultRule(row.fault)});
+            rig.Connect();
+            CHECK(rig.Count(ParamBlock::EqUser) == 1);
+            CHECK(rig.Count(row.block) == 0);
+            CHECK(rig.running.count(TIMER_READBACK_WATCHDOG) == 1);
+
+            rig.WatchdogTicks(9);
+            CHECK(rig.SentPayloads(row.request).size() == 1);
+            rig.WatchdogTicks(1);  // one second after the request: asked again
+            CHECK(rig.SentPayloads(row.request).size() == 2);
+            if (!row.everyAnswer) {
+                CHECK(rig.Count(row.block) == 1);
+                CHECK(rig.importFailed == 0);
+                CHECK(rig.running.count(TIMER_READBACK_WATCHDOG) == 0);
+                CHECK(rig.running.count(TIMER_WINDOW_WRITER) == 1);
+                // The link is alive: an edit reaches the processor.
+                rig.wire.clear();
+                {
+                    std::lock_guard lock(rig.link.ModelMutex());
+                    rig.model.masterVolume = 21;
+                }
+                rig.timers.OnTimer(TIMER_WINDOW_WRITER);
+                rig.Carry();
+                CHECK(rig.SentPayloads(0x11).size() == 1);
+                CHECK(rig.processor.EqUser()[18] == 21);
+                continue;
+            }
+            rig.WatchdogTicks(40);
+            CHECK(rig.SentPayloads(row.request).size() == 4);
+            CHECK(rig.importFailed == 1);
+            CHECK(rig.Count(row.block) == 0);
+            CHECK(rig.running.count(TIMER_READBACK_WATCHDOG) == 0);
+            // The writer runs only over a routing block that was read back whole.
+            CHECK(rig.running.count(TIMER_WINDOW_WRITER) == (row.block == ParamBlock::EqUser3 ? 1u : 0u));
+            CHECK(rig.link.progress == 1000);
+        }
+    }
+}
+
+TEST_CASE("EqUser chunk 7 lost in every answer: four requests, then Import failed and no fifth") {
     for (LinkKind link : kLinks) {
         CAPTURE(LinkName(link));
         Rig rig(link);
-        rig.session.SetFaults({{emu::FaultKind::BadLength, 14, 2}});
+        rig.session.SetFaults({*emu::ParseFaultRule("drop:4/7:0:*")});
         rig.Connect();
-        CHECK(rig.Count(ParamBlock::EqUser) == 1);
-        CHECK(rig.Count(ParamBlock::EqUser2) == 0);
+        rig.WatchdogTicks(100);
+        CHECK(rig.SentPayloads(0x0F).size() == 4);
+        CHECK(rig.importFailed == 1);
+        CHECK(rig.Count(ParamBlock::EqUser) == 0);
+        CHECK(rig.link.progress == 1000);  // the progress dialog closes
+        CHECK(rig.running.count(TIMER_READBACK_WATCHDOG) == 0);
         CHECK(rig.running.count(TIMER_WINDOW_WRITER) == 0);
+        for (int i = 0; i < 300; ++i) rig.timers.OnTimer(TIMER_LINK_POLL);
+        rig.Carry();
+        CHECK(rig.SentPayloads(0x0F).size() == 4);
+    }
+}
+
+TEST_CASE("Late answers to the request and its retry: the edit made in between stays") {
+    for (LinkKind link : kLinks) {
+        CAPTURE(LinkName(link));
+        Rig rig(link);
+        rig.processor.FillPattern(3);
+        const uint32_t chunks = static_cast<uint32_t>((rig.processor.EqUserLength() + 31) / 32);
+        // The answer to the retry comes only when the test lets it.
+        rig.session.SetFaults({{emu::FaultKind::Hold, 0x04, chunks, chunks}});
+        rig.timers.OnTimer(TIMER_LINK_POLL);
+        rig.Carry();
+        rig.timers.OnTimer(TIMER_LINK_POLL);  // the request ...
+        rig.Send();
+        for (int i = 0; i < 10; ++i) rig.timers.OnTimer(TIMER_READBACK_WATCHDOG);
+        rig.Send();  // ... and the retry, both unanswered so far
+        REQUIRE(rig.SentPayloads(0x0F).size() == 2);
+        rig.Carry();  // the first answer, the routing and group blocks
+        REQUIRE(rig.Count(ParamBlock::EqUser) == 1);
+        REQUIRE(rig.running.count(TIMER_WINDOW_WRITER) == 1);
+        CHECK(rig.session.HeldCount() == chunks);
+
+        {
+            std::lock_guard lock(rig.link.ModelMutex());
+            rig.model.masterVolume = 17;
+        }
+        rig.timers.OnTimer(TIMER_WINDOW_WRITER);
+        rig.Carry();
+        REQUIRE(rig.processor.EqUser()[18] == 17);
+
+        // The retry's answer, late, with the old value, paced as the processor sends.
+        uint32_t released = 0;
+        while (rig.session.ReleaseHeld(1) == 1) {
+            ++released;
+            REQUIRE(rig.Receive(0));
+        }
+        CHECK(released == chunks);
+        rig.Carry();
+        CHECK(rig.Count(ParamBlock::EqUser) == 1);  // no second decode
+        std::lock_guard lock(rig.link.ModelMutex());
+        CHECK(rig.model.masterVolume == 17);
+        CHECK(rig.model.eqUserSent[18] == 17);
     }
 }
 

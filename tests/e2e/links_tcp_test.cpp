@@ -228,7 +228,8 @@ TEST_CASE("links e2e: the processor stopped mid read-back; the link reconnects a
         if (stopped && !restarted && Clock::now() >= restartAt) restarted = emu.Start(port);
     };
     h.Start();
-    REQUIRE(h.RunUntil([&] { return restarted && h.Count(ParamBlock::EqUser2) == 1; }, 15000));
+    REQUIRE(h.RunUntil([&] { return restarted && h.Count(ParamBlock::EqUser3) == 1; }, 15000));
+    CHECK(h.Count(ParamBlock::EqUser2) == 1);
     CHECK(progressAtStop < 1000);
     CHECK(h.ProgressDialogs() == 2);          // the first closed at the loss
     CHECK(h.tcp.Connections() == 2);

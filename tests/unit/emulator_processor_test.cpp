@@ -286,6 +286,9 @@ TEST_CASE("Faults change exactly the reply they name") {
         {"drop:13:0:*", {}, false},
         {"drop:13:0:2", {}, false},
         {"drop:13:0:1", frame, false},
+        {"drop:13/1:0:*", {}, false},   // the name of slot 1 whenever it comes
+        {"drop:13/2:0:*", frame, false},
+        {"hold:13:1", {}, false},        // kept back until released
     };
     for (const Row& row : rows) {
         CAPTURE(row.rule);
@@ -302,9 +305,16 @@ TEST_CASE("Faults change exactly the reply they name") {
         session.Pump(1);  // name of slot 1: the 2nd reply 13
         CHECK(session.TakeBytes() == row.expected);
         CHECK(session.Closed() == row.closed);
+        if (rule->kind == FaultKind::Hold) {
+            CHECK(session.HeldCount() == 1);
+            session.Pump(1);  // the name of slot 2 overtakes it
+            (void)session.TakeBytes();
+            CHECK(session.ReleaseHeld() == 1);
+            CHECK(session.TakeBytes() == frame);
+        }
     }
     for (const char* bad : {"drop", "drop:4", "explode:4:1", "drop:300:1", "drop:4:-1", "drop:4:x", "drop:4:1:0",
-                            "drop:4:1:2:3"}) {
+                            "drop:4:1:2:3", "drop:4/x:1", "drop:4/300:1", "drop:4/:1"}) {
         CAPTURE(bad);
         CHECK(!ParseFaultRule(bad));
     }

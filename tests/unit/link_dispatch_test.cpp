@@ -113,6 +113,7 @@ TEST_CASE("device information: first of a connection identifies, later ones refr
 TEST_CASE("EqUser read-back: both copies, progress, complete only with every chunk") {
     LinkFixture f;  // 6 outputs: 2371 bytes, 75 chunks, the last of 3 bytes
     REQUIRE(GetEqUserParaNum(f.model) == 2371);
+    f.link.RequestEqUser(0);
     SUBCASE("in order") {
         f.link.readbackTick = 7;
         ReplyTcp(f.link, Chunk(0x04, 0, 32, 0x11));
@@ -154,9 +155,63 @@ TEST_CASE("EqUser read-back: both copies, progress, complete only with every chu
     }
 }
 
+TEST_CASE("a decoded block takes no more chunks until it is asked for again") {
+    // The answer to a retry that the first answer overtook arrives after the
+    // block was decoded and edited: it must not bring the old values back.
+    struct Case {
+        const char* name;
+        ParamBlock block;
+        std::function<void(LinkFixture&)> request;
+        std::function<void(LinkFixture&, uint8_t)> answer;
+        std::function<uint8_t(LinkFixture&)> first;
+    };
+    const Case cases[] = {
+        {"EqUser", ParamBlock::EqUser, [](LinkFixture& f) { f.link.RequestEqUser(0); },
+         [](LinkFixture& f, uint8_t v) {
+             for (int i = 0; i < 75; ++i) ReplyTcp(f.link, Chunk(0x04, i, i == 74 ? 3 : 32, v));
+         },
+         [](LinkFixture& f) { return f.model.eqUserSent[0]; }},
+        {"EqUser2", ParamBlock::EqUser2, [](LinkFixture& f) { f.link.RequestEqUser2(); },
+         [](LinkFixture& f, uint8_t v) {
+             for (int i = 0; i < 7; ++i) ReplyHid(f.link, Chunk(0x0E, i, i == 6 ? 5 : 56, v));
+         },
+         [](LinkFixture& f) { return f.model.eqUser2Sent[0]; }},
+        {"EqUser3", ParamBlock::EqUser3, [](LinkFixture& f) { f.link.RequestEqUser3(); },
+         [](LinkFixture& f, uint8_t v) { ReplyTcp(f.link, Chunk(0x13, 0, 36, v)); },
+         [](LinkFixture& f) { return f.model.eqUser3Sent[0]; }},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        LinkFixture f;
+        c.answer(f, 0x11);  // unasked
+        CHECK(f.events.blocks.empty());
+        CHECK(c.first(f) == 0);
+
+        c.request(f);
+        c.request(f);  // the watchdog's retry
+        CHECK(f.link.Awaiting(c.block));
+        c.answer(f, 0x22);
+        CHECK(f.events.blocks == std::vector{c.block});
+        CHECK_FALSE(f.link.Awaiting(c.block));
+        f.link.BlockTick(c.block) = 4;
+        c.answer(f, 0x33);  // the retry's answer, late
+        CHECK(f.events.blocks.size() == 1);
+        CHECK(c.first(f) == 0x22);
+        CHECK(f.link.BlockTick(c.block) == 4);
+        CHECK(f.link.progress == (c.block == ParamBlock::EqUser ? 1000u : 0u));
+
+        c.request(f);
+        c.answer(f, 0x44);
+        CHECK(f.events.blocks.size() == 2);
+        CHECK(c.first(f) == 0x44);
+    }
+}
+
 TEST_CASE("EqUser2 and EqUser3 replies") {
     LinkFixture f;  // 6 outputs from 190821: EqUser2 is 341 bytes, 7 chunks, the last of 5
     REQUIRE(GetSavePara2End(f.model) == 341);
+    f.link.RequestEqUser2();
+    f.link.RequestEqUser3();
     for (int i = 0; i < 7; ++i) ReplyHid(f.link, Chunk(0x0E, i, i == 6 ? 5 : 56, static_cast<uint8_t>(0x40 + i)));
     CHECK(f.events.blocks == std::vector{ParamBlock::EqUser2});
     CHECK(f.model.eqUser2[336] == 0x46);
@@ -196,6 +251,10 @@ TEST_CASE("replies of the wrong length are dropped before anything is stored") {
     for (const auto& c : cases) {
         CAPTURE(c.name);
         LinkFixture f;
+        f.link.RequestEqUser(0);
+        f.link.RequestEqUser2();
+        f.link.RequestEqUser3();
+        DrainSerial(f.link);
         f.link.readbackTick = 9;
         ReplyTcp(f.link, c.payload);
         ReplyHid(f.link, c.payload);

@@ -56,6 +56,12 @@ struct TimerFixture : test::LinkFixture {
     }
 };
 
+test::Bytes EqUserChunk(int index) {
+    test::Bytes p{0x04, static_cast<uint8_t>(index)};
+    p.resize(34, 0x5A);
+    return p;
+}
+
 }  // namespace
 
 TEST_CASE("links timers: the information query goes out on the first tick and every 300 ms while linked") {
@@ -130,21 +136,91 @@ TEST_CASE("links timers: the watchdog asks again at 1, 2 and 3 s and gives up at
     CHECK(std::count(codes.begin(), codes.end(), 0x0F) == 0);
 }
 
-TEST_CASE("links timers: a chunk restarts the watchdog's count; the decoded block stops it") {
+TEST_CASE("links timers: the watchdog follows the chain; a chunk restarts a block's count, its decode ends its watch") {
     TimerFixture f;
     f.StartReadBack();
     f.Ticks(TIMER_READBACK_WATCHDOG, 9);
-    f.link.readbackTick = 0;  // what every EqUser chunk does
+    test::ReplyTcp(f.link, EqUserChunk(0));
     f.Ticks(TIMER_READBACK_WATCHDOG, 9);
     CHECK(f.Codes().empty());
 
     f.timers.readBack().OnEqUserReceived();
-    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
     CHECK(f.Codes() == std::vector<uint8_t>{0x13, 0x1A});
-    f.timers.readBack().OnEqUserReceived();  // a preset load's block: no second group request
+    // EqUser2 and EqUser3 are watched now, each by its own count.
+    f.Ticks(TIMER_READBACK_WATCHDOG, 9);
+    test::Bytes eqUser2Chunk{0x0E, 0};
+    eqUser2Chunk.resize(58, 0x33);
+    test::ReplyTcp(f.link, eqUser2Chunk);
+    f.Ticks(TIMER_READBACK_WATCHDOG, 1);
+    CHECK(f.Codes() == std::vector<uint8_t>{0x1A});
+    f.Ticks(TIMER_READBACK_WATCHDOG, 9);
     CHECK(f.Codes() == std::vector<uint8_t>{0x13});
+    CHECK(f.ui.running.count(TIMER_WINDOW_WRITER) == 0);
     f.timers.readBack().OnEqUser2Received();
     CHECK(f.ui.running.count(TIMER_WINDOW_WRITER) == 1);
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 1);  // EqUser3 still missing
+    f.timers.readBack().OnEqUser3Received();
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+
+    f.timers.readBack().OnEqUserReceived();  // a preset load's block: no group request, no watchdog
+    CHECK(f.Codes() == std::vector<uint8_t>{0x13});
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+}
+
+TEST_CASE("links timers: a block of the chain that never arrives is asked for four times, then Import failed") {
+    for (ParamBlock block : {ParamBlock::EqUser2, ParamBlock::EqUser3}) {
+        const uint8_t code = block == ParamBlock::EqUser2 ? 0x13 : 0x1A;
+        CAPTURE(int(code));
+        TimerFixture f;
+        f.StartReadBack();
+        f.timers.readBack().OnEqUserReceived();
+        f.Codes();
+        if (block == ParamBlock::EqUser3) f.timers.readBack().OnEqUser2Received();
+        std::vector<int> requests;
+        int failedAt = 0;
+        for (int tick = 1; tick <= 60 && !failedAt; ++tick) {
+            f.timers.OnTimer(TIMER_READBACK_WATCHDOG);
+            const auto codes = f.Codes();
+            if (std::count(codes.begin(), codes.end(), code)) requests.push_back(tick);
+            if (f.ui.importFailed) failedAt = tick;
+        }
+        CHECK(requests == std::vector<int>{10, 20, 30});
+        CHECK(failedAt == 41);
+        CHECK(f.ui.importFailed == 1);
+        CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+        // The writer goes only once EqUser2 is whole.
+        CHECK(f.ui.running.count(TIMER_WINDOW_WRITER) == (block == ParamBlock::EqUser3 ? 1u : 0u));
+    }
+}
+
+TEST_CASE("links timers: a chunk lost in every answer ends in four requests and the give-up") {
+    TimerFixture f;
+    f.StartReadBack();
+    int requests = 1, failedAt = 0, sinceRequest = 0, lastChunk = 0;
+    for (int tick = 1; tick <= 200 && !failedAt; ++tick) {
+        // Every answer brings half a second of chunks, but never the whole block.
+        if (sinceRequest++ < 5) {
+            test::ReplyTcp(f.link, EqUserChunk(sinceRequest));
+            lastChunk = tick;
+        }
+        f.timers.OnTimer(TIMER_READBACK_WATCHDOG);
+        const auto codes = f.Codes();
+        if (std::count(codes.begin(), codes.end(), 0x0F)) {
+            ++requests;
+            sinceRequest = 0;
+        }
+        if (f.ui.importFailed) failedAt = tick;
+    }
+    CHECK(requests == 4);
+    // The give-up comes on the 11th count after the last chunk of the third
+    // repeat (the chunk came just before its tick's count here).
+    CHECK(failedAt - lastChunk == 10);
+    CHECK(f.link.progress == 1000);
+    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
+    f.Ticks(TIMER_READBACK_WATCHDOG, 50);
+    f.Ticks(TIMER_LINK_POLL, 100);
+    const auto codes = f.Codes();
+    CHECK(std::count(codes.begin(), codes.end(), 0x0F) == 0);  // no fifth request
 }
 
 TEST_CASE("links timers: a link lost during the read-back ends its progress and its watchdog") {

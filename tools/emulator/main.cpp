@@ -31,10 +31,12 @@ void PrintHelp() {
         "  --pattern SEED         fill the blocks and the preset memory from SEED\n"
         "  --log FILE             write the frame log to FILE instead of standard output\n"
         "  --pace-ms N            milliseconds between two replies (default 6; 0 = no pacing)\n"
-        "  --fault KIND:CODE:NTH[:COUNT]\n"
+        "  --fault KIND:CODE[/INDEX]:NTH[:COUNT]\n"
         "                         fault on COUNT replies (default 1, * = all) with code CODE\n"
-        "                         (* = any), from the NTH (from 0) on; KIND is drop, corrupt,\n"
-        "                         badlength, short, truncate or close; may be given several times\n"
+        "                         (* = any) and, with /INDEX, that chunk index, from the NTH\n"
+        "                         (from 0) on; KIND is drop, corrupt, badlength, short,\n"
+        "                         truncate, close or hold (sent 1.5 s late); may be given\n"
+        "                         several times\n"
         "  --once                 stop when the first connection ends\n");
 }
 

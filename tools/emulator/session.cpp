@@ -16,6 +16,7 @@ constexpr struct {
 } kFaultNames[] = {
     {FaultKind::Drop, "drop"},         {FaultKind::Corrupt, "corrupt"},   {FaultKind::BadLength, "badlength"},
     {FaultKind::Short, "short"},       {FaultKind::Truncate, "truncate"}, {FaultKind::Close, "close"},
+    {FaultKind::Hold, "hold"},
 };
 
 std::optional<uint64_t> ParseNumber(std::string_view text) {
@@ -57,8 +58,15 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text) {
         }
     }
     if (!known) return std::nullopt;
-    if (code != "*") {
-        const auto value = ParseNumber(code);
+    std::string_view codeText = code;
+    if (const auto slash = code.find('/'); slash != std::string_view::npos) {
+        const auto index = ParseNumber(code.substr(slash + 1));
+        if (!index || *index > 255) return std::nullopt;
+        rule.index = static_cast<int>(*index);
+        codeText = code.substr(0, slash);
+    }
+    if (codeText != "*") {
+        const auto value = ParseNumber(codeText);
         if (!value || *value > 255) return std::nullopt;
         rule.code = static_cast<int>(*value);
     }
@@ -122,12 +130,13 @@ void Session::FeedReport(std::span<const uint8_t> report) {
     Command(payload, std::span<const uint8_t>(padded).first(payload.size() + 3));
 }
 
-std::optional<FaultKind> Session::FaultFor(uint8_t code) {
+std::optional<FaultKind> Session::FaultFor(std::span<const uint8_t> payload) {
     m_faultSeen.resize(m_faults.size(), 0);
     std::optional<FaultKind> hit;
     for (std::size_t i = 0; i < m_faults.size(); ++i) {
         const FaultRule& rule = m_faults[i];
-        if (rule.code >= 0 && rule.code != code) continue;
+        if (rule.code >= 0 && rule.code != payload[0]) continue;
+        if (rule.index >= 0 && (payload.size() < 2 || payload[1] != rule.index)) continue;
         const uint32_t seen = m_faultSeen[i]++;
         const bool inRange = seen >= rule.nth && (rule.count == 0 || seen - rule.nth < rule.count);
         if (inRange && !hit) hit = rule.kind;
@@ -137,7 +146,26 @@ std::optional<FaultKind> Session::FaultFor(uint8_t code) {
 
 void Session::Emit(Bytes payload) {
     if (payload.empty() || payload.size() > SERIAL_DEVICE_MAX_PAYLOAD) return;
-    const auto fault = FaultFor(payload[0]);
+    const auto fault = FaultFor(payload);
+    if (fault == FaultKind::Hold) {
+        if (m_log) Log("tx!", payload, "held back: " + DescribeReply(payload));
+        m_held.push_back(std::move(payload));
+        return;
+    }
+    Send(std::move(payload), fault);
+}
+
+std::size_t Session::ReleaseHeld(std::size_t count) {
+    std::size_t released = 0;
+    while (released < count && !m_held.empty() && !m_closed) {
+        Send(std::move(m_held.front()), std::nullopt);
+        m_held.pop_front();
+        ++released;
+    }
+    return released;
+}
+
+void Session::Send(Bytes payload, std::optional<FaultKind> fault) {
     // Decoded only for a log: a flood of replies should not pay for texts.
     const std::string meaning = m_log ? DescribeReply(payload) : std::string();
     if (fault == FaultKind::Drop) return Log("tx!", payload, "dropped: " + meaning);
@@ -197,6 +225,7 @@ void Session::Reconnect() {
     m_rxSinceFrame = 0;
     m_outBytes.clear();
     m_outReports.clear();
+    m_held.clear();
     m_processor.DiscardReplies();
     if (m_log) m_log("-- new connection");
 }

@@ -29,18 +29,23 @@ enum class FaultKind {
     Short,      // well formed, but half its payload is missing
     Truncate,   // only its first bytes go out (TCP: the stream goes on after them)
     Close,      // the connection closes instead of sending it
+    Hold,       // it goes out late: kept back until ReleaseHeld (the server: 1.5 s)
 };
 
-// Applies to `count` replies whose code matches (any code when negative),
-// from the nth (0-based) of them on; a count of 0 means every one from there.
+// Applies to `count` replies whose code matches (any code when negative) and,
+// when an index is given, whose byte after the code (a block chunk's index)
+// is that index, from the nth (0-based) of them on; a count of 0 means every
+// one from there.
 struct FaultRule {
     FaultKind kind = FaultKind::Drop;
     int code = -1;
     uint32_t nth = 0;
     uint32_t count = 1;
+    int index = -1;
 };
 
-// KIND:CODE:NTH[:COUNT], e.g. "drop:4:10", "close:*:120", "corrupt:0x11:0:*";
+// KIND:CODE[/INDEX]:NTH[:COUNT], e.g. "drop:4:10", "close:*:120",
+// "corrupt:0x11:0:*", "drop:4/7:0:*" (chunk 7 of every EqUser answer);
 // nullopt when malformed.
 std::optional<FaultRule> ParseFaultRule(std::string_view text);
 const char* FaultKindName(FaultKind kind);
@@ -66,6 +71,10 @@ public:
     std::vector<uint8_t> TakeBytes();
     std::optional<HidReport> TakeReport();
     bool HasOutput() const { return !m_outBytes.empty() || !m_outReports.empty(); }
+    // Replies kept back by Hold faults go out now, oldest first (at most
+    // `count`); returns how many went.
+    std::size_t ReleaseHeld(std::size_t count = SIZE_MAX);
+    std::size_t HeldCount() const { return m_held.size(); }
 
     // A Close fault fired: nothing more goes out until Reconnect.
     bool Closed() const { return m_closed; }
@@ -86,8 +95,9 @@ private:
     void Command(std::span<const uint8_t> payload, std::span<const uint8_t> frame);
     void Reject(std::span<const uint8_t> frame, std::string_view why);
     void Log(std::string_view tag, std::span<const uint8_t> bytes, std::string_view meaning);
-    std::optional<FaultKind> FaultFor(uint8_t code);
+    std::optional<FaultKind> FaultFor(std::span<const uint8_t> payload);
     void Emit(Bytes payload);
+    void Send(Bytes payload, std::optional<FaultKind> fault);
 
     Processor& m_processor;
     LinkKind m_link;
@@ -101,6 +111,7 @@ private:
 
     std::vector<uint8_t> m_outBytes;
     std::deque<HidReport> m_outReports;
+    std::deque<Bytes> m_held;
     bool m_closed = false;
     uint32_t m_repliesSent = 0;
     uint32_t m_commandsReceived = 0;

@@ -1,5 +1,6 @@
 #include "tools/emulator/posix/tcp_server.h"
 
+#include <optional>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace kestra::emu {
 
@@ -27,6 +29,8 @@ bool SendAll(int socket, const std::vector<uint8_t>& bytes) {
     }
     return true;
 }
+
+constexpr int kHoldMs = 1500;
 
 }  // namespace
 
@@ -85,6 +89,7 @@ void TcpServer::Serve(int client, const std::atomic<bool>& stop) {
     Session& session = m_session;
     session.Reconnect();
     auto nextReply = Clock::now();
+    std::optional<Clock::time_point> heldSince;
     uint8_t buffer[4096];
     while (!stop.load() && !session.Closed()) {
         int waitMs = 20;
@@ -99,6 +104,15 @@ void TcpServer::Serve(int client, const std::atomic<bool>& stop) {
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0) return;  // the program closed the connection
             session.FeedBytes(std::span<const uint8_t>(buffer, static_cast<std::size_t>(n)));
+        }
+        // Held replies go out late, after the program's one-second retry.
+        if (session.HeldCount() == 0) {
+            heldSince.reset();
+        } else if (!heldSince) {
+            heldSince = Clock::now();
+        } else if (Clock::now() - *heldSince >= std::chrono::milliseconds(kHoldMs)) {
+            session.ReleaseHeld();
+            heldSince.reset();
         }
         if (m_processor.HasReply() && Clock::now() >= nextReply) {
             session.Pump(m_options.paceMs > 0 ? 1 : m_processor.PendingReplies());
