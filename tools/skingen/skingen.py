@@ -135,9 +135,10 @@ class Canvas:
 # written with a palette of the fewest bits its colours need and, where that
 # is smaller, run-length coded; only a picture of more than 256 colours stays
 # 24-bit. LoadBitmap decodes BI_RLE8 and BI_RLE4 into the device bitmap on
-# Windows and Wine alike. One bit per pixel is never used: LoadBitmap turns a
-# black-and-white 1-bit picture into a monochrome bitmap, which draws in the
-# DC's text colours.
+# Windows and Wine alike; the program loads its skins with LoadBitmap only,
+# as Windows documents DIB sections (LR_CREATEDIBSECTION) for uncompressed
+# bits. One bit per pixel is never used: LoadBitmap turns a black-and-white
+# 1-bit picture into a monochrome bitmap, which draws in the DC's text colours.
 
 _RUN = re.compile(rb"(...)\1*", re.S)  # one colour (3 bytes) and its repeats
 
