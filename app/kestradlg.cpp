@@ -153,6 +153,11 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleMessage<WM_HID_REMOVED, &CKestraDlg::OnHidRemoved>(),
         HandleMessage<WM_HID_UNEXPECTED_PID, &CKestraDlg::OnHidUnexpectedProductId>(),
         // The entry boxes.
+        HandleControlIds<EN_SETFOCUS, res::BAND_FREQ_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),
+        HandleControlIds<EN_SETFOCUS, res::BAND_GAIN_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),
+        HandleControlIds<EN_SETFOCUS, res::BAND_Q_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),
+        HandleControl<EN_SETFOCUS, IDC_HPF_FREQ, &CKestraDlg::OnEnSetfocusHighPassFreq>(),
+        HandleControl<EN_SETFOCUS, IDC_LPF_FREQ, &CKestraDlg::OnEnSetfocusLowPassFreq>(),
         HandleControlIds<EN_KILLFOCUS, res::BAND_FREQ_EDIT_IDS, &CKestraDlg::OnEnKillfocusBandFreq>(),
         HandleControlIds<EN_KILLFOCUS, res::BAND_GAIN_EDIT_IDS, &CKestraDlg::OnEnKillfocusBandGain>(),
         HandleControlIds<EN_KILLFOCUS, res::BAND_Q_EDIT_IDS, &CKestraDlg::OnEnKillfocusBandQ>(),

@@ -112,6 +112,9 @@ protected:
     LRESULT OnDeviceChange(WPARAM event, LPARAM data);
 
     // The equaliser grid's and the crossover boxes' notifications (eq/win).
+    void OnEnSetfocusBandEdit(UINT id);
+    void OnEnSetfocusHighPassFreq();
+    void OnEnSetfocusLowPassFreq();
     void OnEnKillfocusBandFreq(UINT id);
     void OnEnKillfocusBandGain(UINT id);
     void OnEnKillfocusBandQ(UINT id);

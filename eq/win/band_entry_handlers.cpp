@@ -19,6 +19,21 @@ int BandOf(const res::BandIds31& ids, UINT id)
 
 }  // namespace
 
+// The graph follows the box the user is in: its band, with its Q handles.
+void CKestraDlg::OnEnSetfocusBandEdit(UINT id)
+{
+    for (const res::BandIds31* ids : {&res::BAND_FREQ_EDIT_IDS, &res::BAND_GAIN_EDIT_IDS, &res::BAND_Q_EDIT_IDS}) {
+        if (const int band = BandOf(*ids, id); band >= 0) {
+            m_spectrum.SelectBand(band);
+            return;
+        }
+    }
+}
+
+void CKestraDlg::OnEnSetfocusHighPassFreq() { m_spectrum.SelectFilterHandle(0, true); }
+
+void CKestraDlg::OnEnSetfocusLowPassFreq() { m_spectrum.SelectFilterHandle(1, true); }
+
 void CKestraDlg::OnEnKillfocusBandFreq(UINT id)
 {
     const int band = BandOf(res::BAND_FREQ_EDIT_IDS, id);

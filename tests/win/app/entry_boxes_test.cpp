@@ -217,19 +217,34 @@ std::vector<uint8_t> ProcessorBlocks(kestra::test::LoopbackEmulator& emulator)
     return bytes;
 }
 
+// The main window of the program as the user finds it, connected to an
+// emulated processor on loopback.
+struct ConnectedWindow {
+    ConnectedWindow() { app.m_pMainWnd = dlg.get(); }
+    ~ConnectedWindow() { app.m_pMainWnd = nullptr; }
+
+    bool prepared = [] {
+        kestra::test::PrepareProcess();
+        kestra::test::FreshModel();
+        return true;
+    }();
+    kestra::test::LoopbackEmulator emulator{{}, 1};
+    kestra::FakeHidTransport hid;
+    std::unique_ptr<CKestraDlg> dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(emulator.Port(), hid));
+    CWinApp app;
+    HWND hwnd = nullptr;
+    Input in{&hwnd};
+};
+
 }  // namespace
 
 TEST_CASE("typed values reach the processor, linked channels included; a refused text sends nothing")
 {
-    kestra::test::PrepareProcess();
-    kestra::test::FreshModel();
-    kestra::test::LoopbackEmulator emulator({}, 1);
-    kestra::FakeHidTransport hid;
-    auto dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(emulator.Port(), hid));
-    CWinApp app;
-    app.m_pMainWnd = dlg.get();
-    HWND hwnd = nullptr;
-    const Input in{&hwnd};
+    ConnectedWindow w;
+    kestra::test::LoopbackEmulator& emulator = w.emulator;
+    auto& dlg = w.dlg;
+    HWND& hwnd = w.hwnd;
+    const Input& in = w.in;
     kestra::Model& m = kestra::g_model;
 
     auto enter = [&](int id, const wchar_t* text) {
@@ -298,7 +313,6 @@ TEST_CASE("typed values reach the processor, linked channels included; a refused
     }));
     UiScript script(&hwnd, steps, 30000);
     dlg->DoModal();
-    app.m_pMainWnd = nullptr;
     emulator.Stop();
 
     CHECK_FALSE(script.TimedOut());
@@ -323,4 +337,82 @@ TEST_CASE("typed values reach the processor, linked channels included; a refused
         CAPTURE(i);
         CHECK(beforeRefused[i] == afterRefused[i]);
     }
+}
+
+TEST_CASE("a value changed on the response graph shows in its box, focused, and reaches the processor")
+{
+    ConnectedWindow w;
+    kestra::test::LoopbackEmulator& emulator = w.emulator;
+    auto& dlg = w.dlg;
+    HWND& hwnd = w.hwnd;
+    const Input& in = w.in;
+    kestra::Model& m = kestra::g_model;
+    // What a drag leaves in the graph's own copy of the current channel: the
+    // top row of the plot reads a little over +15 dB.
+    auto dragged = [&]() -> kestra::GraphState& { return const_cast<kestra::GraphState&>(dlg->Graph().State()); };
+
+    int bandOfQ30 = -2, bandAfterLowPass = -2, filterAfterLowPass = -2;
+    std::string gainText, lowPassText;
+    int focusAfterDrag = 0, sliderAfterDrag = -1;
+    std::unique_ptr<kestra::Model> arrived;
+    bool arrivedInTime = false;
+    const auto deadline = std::make_shared<DWORD>(0);
+    UiScript script(&hwnd, {
+        [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+        [&] { return m.eqUser3Valid == 1 && kestra::test::OtherVisibleDialogs(hwnd).empty(); },
+        Do([&] {
+            for (int& g : m.linkGroups) g = 0;
+            m.linkGroups[0] = 0b101;
+            m.currentChannel = 0;
+        }),
+        // Boxes select their band or filter on the graph as they get the focus.
+        Do([&] { in.Click(res::BAND_Q_EDIT_IDS[29]); }), Pause(50),
+        Do([&] { bandOfQ30 = dlg->Graph().State().m_selBand; in.Click(IDC_LPF_FREQ); }), Pause(50),
+        Do([&] {
+            bandAfterLowPass = dlg->Graph().State().m_selBand;
+            filterAfterLowPass = dlg->Graph().State().m_selFilter;
+        }),
+        // The graph holds the model before anything is dragged.
+        [&] {
+            const std::vector<double> gains = dlg->Graph().GetBandGains();
+            for (int b = 0; b < kestra::BAND_COUNT; ++b)
+                if (kestra::RawGainFromGraph(gains[static_cast<size_t>(b)]) != m.eqGain[0][b]) return false;
+            return dlg->Graph().GetLowPassFrequency() == m.lpfFreq[0];
+        },
+        Do([&] {
+            dragged().m_gainDb[6] = 15.3;
+            dragged().m_lpFreq = 5000;
+        }),
+        Pause(400),
+        Do([&] {
+            gainText = in.Text(res::BAND_GAIN_EDIT_IDS[6]);
+            lowPassText = in.Text(IDC_LPF_FREQ);
+            focusAfterDrag = in.Focused();
+            sliderAfterDrag = in.SliderPos(res::BAND_SLIDER_IDS[6]);
+            *deadline = ::GetTickCount() + 3000;
+        }),
+        [&] {
+            arrived = ProcessorModel(emulator);
+            arrivedInTime = arrived->eqGain[0][6] == 0 && arrived->eqGain[2][6] == 0 && arrived->lpfFreq[0] == 5000 &&
+                            arrived->lpfFreq[2] == 5000;
+            return arrivedInTime || ::GetTickCount() > *deadline;
+        },
+        Do([&] { ::PostMessageW(hwnd, WM_CLOSE, 0, 0); }),
+    }, 30000);
+    dlg->DoModal();
+    emulator.Stop();
+
+    CHECK_FALSE(script.TimedOut());
+    CHECK(bandOfQ30 == 29);
+    CHECK(bandAfterLowPass == kestra::SELECT_NONE);
+    CHECK(filterAfterLowPass == 1);
+    CHECK(m.eqGain[0][6] == 0);
+    CHECK(m.eqGain[2][6] == 0);
+    CHECK(m.eqGain[1][6] != 0);
+    CHECK(gainText == "15.0");
+    CHECK(focusAfterDrag == res::BAND_GAIN_EDIT_IDS[6]);
+    CHECK(sliderAfterDrag == 0);
+    CHECK(lowPassText == "5000");
+    REQUIRE(arrived);
+    CHECK(arrivedInTime);
 }
