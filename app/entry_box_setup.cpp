@@ -32,18 +32,24 @@ void CKestraDlg::InitGainEdits()
         m_gainEdits[c - 6].SubclassDlgItem(static_cast<UINT>(res::GAIN_EDIT_IDS[static_cast<size_t>(c)]), this);
 }
 
-void CKestraDlg::SubclassEqEntryBoxes()
+void CKestraDlg::InitBandFreqEdits()
 {
     m_bandFreqEdits.ForEach(
         [this](CEdit& box, int band) { box.SubclassDlgItem(static_cast<UINT>(res::BAND_FREQ_EDIT_IDS[static_cast<size_t>(band)]), this); });
+}
+
+void CKestraDlg::InitBandGainEdits()
+{
     m_bandGainEdits.ForEach([this](auto& box, int band) {
         box.SubclassDlgItem(static_cast<UINT>(res::BAND_GAIN_EDIT_IDS[static_cast<size_t>(band)]), this);
         box.SetSlider(&m_bandSliders[band]);
     });
+}
+
+void CKestraDlg::InitBandQEdits()
+{
     m_bandQEdits.ForEach(
         [this](CEdit& box, int band) { box.SubclassDlgItem(static_cast<UINT>(res::BAND_Q_EDIT_IDS[static_cast<size_t>(band)]), this); });
-    m_hpfFreqEdit.SubclassDlgItem(IDC_HPF_FREQ, this);
-    m_lpfFreqEdit.SubclassDlgItem(IDC_LPF_FREQ, this);
 }
 
 void CKestraDlg::SubclassDelayEdits()
@@ -52,6 +58,12 @@ void CKestraDlg::SubclassDelayEdits()
     // CH9 to CH16 are bound by the data exchange.
     for (int c = 0; c < 8; ++c)
         m_delayEdits[c].SubclassDlgItem(static_cast<UINT>(res::DELAY_EDIT_IDS[static_cast<size_t>(c)]), this);
+}
+
+void CKestraDlg::InitFilterFreqEdits()
+{
+    m_hpfFreqEdit.SubclassDlgItem(IDC_HPF_FREQ, this);
+    m_lpfFreqEdit.SubclassDlgItem(IDC_LPF_FREQ, this);
 }
 
 CWnd* CKestraDlg::FindEntryBox(BoxRef box)

@@ -236,9 +236,12 @@ BOOL CKestraDlg::OnInitDialog()
     InitComboBoxes();
     InitMasterVolume();
     InitBandSliders();
-    SubclassEqEntryBoxes();
+    InitBandFreqEdits();
+    InitBandGainEdits();
+    InitBandQEdits();
     SubclassDelayEdits();
     InitLabelTexts();
+    InitFilterFreqEdits();
 
     ShowCurrentPresetName();
     ShowSaveModeNumber();

@@ -168,9 +168,11 @@ private:
 
     void InitChannelSliders();
     void InitGainEdits();
+    void InitBandFreqEdits();
+    void InitBandGainEdits();
+    void InitBandQEdits();
     void SubclassDelayEdits();
-    // The equaliser grid's and the crossover's boxes, the gain boxes with their sliders.
-    void SubclassEqEntryBoxes();
+    void InitFilterFreqEdits();
     void InitComboBoxes();
     void InitMasterVolume();
     void InitBandSliders();
