@@ -10,6 +10,8 @@
 #include "controls/entry_box.h"
 #include "controls/mycombobox.h"
 #include "controls/newsliderctrl.h"
+#include "eq/crossover_select.h"
+#include "eq/eq_view.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/gdi.h"
@@ -61,6 +63,8 @@ public:
     void RefreshChannelStrip();
     // The equaliser and crossover controls of the current channel.
     void RefreshEqControls();
+    // The band boxes and the graph follow m_peqMode.
+    void UpdateEqEditMode();
     void RedrawChannelButtons();
     void RedrawCurveButtons();
     void RedrawLinkButtons();
@@ -98,6 +102,15 @@ protected:
     void OnOkButton() {}
     void OnMinimizeButton();
     void OnCloseButton();
+
+    // Equaliser and crossover (eq/win).
+    void OnBnClickedBandButton(UINT id);
+    void OnBnClickedBypassEq();
+    void OnBnClickedEqMode();
+    void OnBnClickedResetEq();
+    void OnCbnSelchangeFilter(UINT id);
+    LRESULT OnFilterSetupChanged(WPARAM setting, LPARAM selection);
+    void OnVScroll(UINT code, UINT position, CWnd* control);
 
     LRESULT OnDeviceInfoReceived(WPARAM, LPARAM);
     LRESULT OnDeviceDisconnected(WPARAM, LPARAM);
@@ -187,6 +200,9 @@ private:
     // The level box of a channel.
     CEdit& GainEdit(int channel);
     void ShowLevelViews(const std::vector<LevelView>& views);
+    void ApplyEqView(const EqView& view);
+    void ApplyGraphCommand(const EqViewCommand& command);
+    void ShowCrossoverInGraph(CrossoverSetting setting);
 
     KestraDlgOptions m_options;
     HICON m_hIcon = nullptr;

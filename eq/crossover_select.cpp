@@ -26,13 +26,7 @@ bool IsType(CrossoverSetting setting) { return setting == HIGH_PASS_TYPE || sett
 
 int CrossoverComboId(CrossoverSetting setting)
 {
-    switch (setting) {
-    case HIGH_PASS_TYPE: return IDC_HPF_TYPE;
-    case HIGH_PASS_SLOPE: return IDC_HPF_SLOPE;
-    case LOW_PASS_TYPE: return IDC_LPF_TYPE;
-    case LOW_PASS_SLOPE: break;
-    }
-    return IDC_LPF_SLOPE;
+    return CROSSOVER_COMBO_IDS[static_cast<size_t>(std::clamp(static_cast<int>(setting), 0, CROSSOVER_SETTING_COUNT - 1))];
 }
 
 int CrossoverFilterHandle(CrossoverSetting setting)

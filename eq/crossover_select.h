@@ -3,6 +3,8 @@
 // graph is handed the change itself (its timer compares frequencies only).
 #pragma once
 
+#include <array>
+
 #include "link/sync_graph.h"
 #include "model/model.h"
 
@@ -16,6 +18,9 @@ enum CrossoverSetting : int {
     LOW_PASS_SLOPE = 3,
 };
 constexpr int CROSSOVER_SETTING_COUNT = 4;
+
+// The main window's box of each setting, in setting order.
+inline constexpr std::array<int, CROSSOVER_SETTING_COUNT> CROSSOVER_COMBO_IDS = {1054, 1056, 1055, 1057};
 
 // The combo box of the main window that holds the setting.
 int CrossoverComboId(CrossoverSetting setting);
