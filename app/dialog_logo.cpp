@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "app/app_globals.h"
-#include "app/bitmap_draw.h"
+#include "controls/bitmap_draw.h"
 #include "framework/app.h"
 #include "res/bitmap_ids.h"
 #include "res/resource.h"

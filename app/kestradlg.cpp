@@ -300,6 +300,7 @@ void CKestraDlg::ReadScreenDpi()
     } else {
         g_dpiX = 96;
     }
+    g_dialogTitleHeight = DialogTitleHeight(g_dpiX);
 }
 
 void CKestraDlg::InitChannelSliders()

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app_globals.h"
-#include "app/bitmap_draw.h"
+#include "controls/bitmap_draw.h"
 #include "app/kestradlg.h"
 #include "framework/resources.h"
 #include "model/values.h"

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "controls/bitmap_draw.h"
 #include "res/bitmap_ids.h"
 
 namespace kestra {
@@ -33,20 +34,6 @@ BOOL CSecondaryDialog::CreateDialogFont(CFont& font, int height)
 {
     return font.CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, DIALOG_FONT_FACE);
-}
-
-void CSecondaryDialog::DrawBitmapStretched(CDC& dc, const RECT& rect, UINT bitmapId)
-{
-    CBitmap bitmap;
-    if (!bitmap.LoadBitmap(bitmapId))
-        return;
-    const CSize size = bitmap.GetSize();
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    memory.SelectObject(&bitmap);
-    dc.SetStretchBltMode(COLORONCOLOR);
-    dc.StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, &memory, 0, 0, size.cx,
-                  size.cy, SRCCOPY);
 }
 
 void CSecondaryDialog::DrawCentredText(CDC& dc, const RECT& rect, const CString& text, CFont& font, COLORREF colour)
@@ -117,11 +104,8 @@ void CSecondaryDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
     }
     const size_t band = BandIndex(m_look.dpiBand);
     const bool pressed = (item->itemState & ODS_SELECTED) != 0;
-    CDC dc;
-    dc.Attach(item->hDC);
-    DrawBitmapStretched(dc, item->rcItem,
-                        static_cast<UINT>(pressed ? res::CLOSE_PRESSED_BITMAPS[band] : res::DIALOG_CLOSE_NORMAL_BITMAPS[band]));
-    dc.Detach();
+    StretchBitmap(item->hDC, item->rcItem,
+                  pressed ? res::CLOSE_PRESSED_BITMAPS[band] : res::DIALOG_CLOSE_NORMAL_BITMAPS[band]);
 }
 
 }  // namespace kestra

@@ -34,8 +34,6 @@ public:
 
     // The dialogs' one face: "黑体", normal weight, Swiss family, this cell height.
     static BOOL CreateDialogFont(CFont& font, int height);
-    // Stretches the whole bitmap over the rectangle.
-    static void DrawBitmapStretched(CDC& dc, const RECT& rect, UINT bitmapId);
     // One line of text centred both ways, transparent.
     static void DrawCentredText(CDC& dc, const RECT& rect, const CString& text, CFont& font, COLORREF colour);
 

@@ -8,6 +8,7 @@
 #include "model/values.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
+#include "view/button_faces.h"
 
 namespace kestra {
 
@@ -69,17 +70,9 @@ EqView ClickBandButton(Model& m, int band)
     };
 }
 
-bool AllBandGainsFlat(const Model& m)
-{
-    for (const auto& channel : m.eqGain)
-        for (int gain : channel)
-            if (gain != DEFAULT_BAND_GAIN) return false;
-    return true;
-}
-
 EqView ClickBypassEq(Model& m)
 {
-    const bool bypass = !AllBandGainsFlat(m);
+    const bool bypass = AnyBandNotFlat(m);
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         for (int b = 0; b < BAND_COUNT; ++b) {
             if (bypass) {

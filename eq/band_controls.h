@@ -24,10 +24,6 @@ void ToggleBandBypass(Model& m, int band);
 // its caption may now name a state that no longer holds.
 EqView ClickBandButton(Model& m, int band);
 
-// True while every gain of every channel, the ones the device lacks included,
-// is 0 dB: the bypass button then offers the restore.
-bool AllBandGainsFlat(const Model& m);
-
 // Button 1234: flattens all sixteen equalisers keeping every gain as backup,
 // or, when all are flat already, brings every backup back.
 EqView ClickBypassEq(Model& m);

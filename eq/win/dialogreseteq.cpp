@@ -2,6 +2,7 @@
 
 #include "app/app_globals.h"
 #include "app/kestradlg.h"
+#include "controls/bitmap_draw.h"
 #include "eq/eq_reset.h"
 #include "res/bitmap_ids.h"
 #include "res/resource.h"
@@ -58,7 +59,7 @@ BOOL DialogResetEQ::OnInitDialog()
     SetDlgItemText(IDC_RESET_TITLE, LoadAppString(IDS_RESET_EQ));
     if (CWnd* title = GetDlgItem(IDC_RESET_TITLE)) title->SetFont(&m_titleFont);
 
-    CreateDialogFont(m_buttonFont, 12 * g_dpiX / 96);
+    CreateDialogFont(m_buttonFont, ScaleByDpi(12));
 
     CBitmap mark;
     const CSize size = mark.LoadBitmap(static_cast<UINT>(res::HIGH_MIX_ON_BITMAPS[Band()])) ? mark.GetSize() : CSize();
@@ -92,10 +93,10 @@ void DialogResetEQ::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
     if (id == IDC_RESET_SELECTED_MARK || id == IDC_RESET_ALL_MARK) {
         const bool chosen = (id == IDC_RESET_ALL_MARK) == (m_resetAll != 0);
         const auto& bitmaps = chosen ? res::HIGH_MIX_ON_BITMAPS : res::HIGH_MIX_OFF_BITMAPS;
-        DrawBitmapStretched(dc, item->rcItem, static_cast<UINT>(bitmaps[Band()]));
+        StretchBitmap(item->hDC, item->rcItem, bitmaps[Band()]);
     } else {
         const bool pressed = (item->itemState & ODS_SELECTED) != 0;
-        DrawBitmapStretched(dc, item->rcItem, static_cast<UINT>(res::DIALOG_BUTTON_BITMAPS[pressed ? 0 : 1]));
+        StretchBitmap(item->hDC, item->rcItem, res::DIALOG_BUTTON_BITMAPS[pressed ? 0 : 1]);
         DrawCentredText(dc, item->rcItem, LoadAppString(id == IDOK ? IDS_OK : IDS_CANCEL), m_buttonFont,
                         BUTTON_TEXT_COLOUR);
     }

@@ -155,8 +155,17 @@ void CKestraDlg::OnVScroll(UINT, UINT, CWnd* control)
     Default();
 }
 
-void CKestraDlg::ApplyGraphCommand(const EqViewCommand&) {}
+void CKestraDlg::ApplyGraphCommand(const EqViewCommand& command)
+{
+    std::lock_guard lock(m_link.ModelMutex());
+    if (command.kind == EqViewCommand::SELECT_GRAPH_BAND) {
+        m_spectrum.SelectBand(command.value);
+    } else if (command.kind == EqViewCommand::SET_GRAPH_PARAMETRIC_MODE) {
+        m_spectrum.SetParametricMode(command.value);
+    }
+}
 
-void CKestraDlg::ShowCrossoverInGraph(CrossoverSetting) {}
+// The caller holds the model mutex.
+void CKestraDlg::ShowCrossoverInGraph(CrossoverSetting setting) { ShowCrossoverChange(g_model, m_spectrum, setting); }
 
 }  // namespace kestra

@@ -10,6 +10,7 @@
 #include "eq/eq_reset.h"
 #include "eq/slider_dispatch.h"
 #include "model/defaults.h"
+#include "view/button_faces.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 
@@ -101,11 +102,11 @@ TEST_CASE("bypass-all flattens every channel and the restore brings the saved ga
 {
     Fixture f;
     f.m.eqGain[8][30] = 100;
-    CHECK_FALSE(AllBandGainsFlat(f.m));
+    CHECK(AnyBandNotFlat(f.m));
     const EqView view = ClickBypassEq(f.m);
     CHECK(Has(view, EqViewCommand::REFRESH_EQ_CONTROLS, 0));
     CHECK(Has(view, EqViewCommand::INVALIDATE, IDC_BYPASS_EQ));
-    CHECK(AllBandGainsFlat(f.m));
+    CHECK_FALSE(AnyBandNotFlat(f.m));
     CHECK(f.m.eqGainBackup[8][30] == 100);
 
     ClickBypassEq(f.m);  // all flat: the restore

@@ -83,6 +83,7 @@ TEST_CASE("main window: lamps, bypass-all, mode, crossover boxes, sliders and th
 {
     MainWindow w;
     struct Seen {
+        int graphBand = -1, graphModeGeq = -1, graphHpType = -1, graphCh2HpType = -1, graphFilter = -1;
         int gainAfterFirst = -1, backupAfterFirst = -1, sliderAfterFirst = -1, gainAfterSecond = -1;
         std::string boxAfterFirst, boxAfterSecond;
         int groupCh1 = -1, groupCh3 = -1, groupCh3Backup = -1;
@@ -127,6 +128,7 @@ TEST_CASE("main window: lamps, bypass-all, mode, crossover boxes, sliders and th
             s.backupAfterFirst = g_model.eqGainBackup[0][B];
             s.sliderAfterFirst = SliderPos(w.hwnd, SLIDER);
             s.boxAfterFirst = ItemText(w.hwnd, GAIN_BOX);
+            s.graphBand = w.dlg->Graph().State().m_selBand;
             test::PostClick(w.hwnd, LAMP);
         }),
         Pause(80),
@@ -171,6 +173,7 @@ TEST_CASE("main window: lamps, bypass-all, mode, crossover boxes, sliders and th
             s.freqEnabledGeq = Enabled(w.hwnd, res::BAND_FREQ_EDIT_IDS[7]);
             s.qEnabledGeq = Enabled(w.hwnd, res::BAND_Q_EDIT_IDS[30]);
             s.gainEnabledGeq = Enabled(w.hwnd, res::BAND_GAIN_EDIT_IDS[7]);
+            s.graphModeGeq = w.dlg->Graph().State().m_peqMode;
             test::PostClick(w.hwnd, IDC_EQ_MODE);
         }),
         Pause(80),
@@ -186,6 +189,9 @@ TEST_CASE("main window: lamps, bypass-all, mode, crossover boxes, sliders and th
         Do([&] {
             s.hpfTypeCh1 = g_model.hpfType[0];
             s.hpfTypeCh2 = g_model.hpfType[1];
+            s.graphHpType = w.dlg->Graph().State().m_hpType;
+            s.graphCh2HpType = w.dlg->Graph().State().m_allHpType[1];
+            s.graphFilter = w.dlg->Graph().State().m_selFilter;
             // slope off in the low-pass slope box, CH1/CH2 bridged, CH2 current
             w.Edit([](Model& m) {
                 m.linkGroups[2] = 0;
@@ -253,6 +259,11 @@ TEST_CASE("main window: lamps, bypass-all, mode, crossover boxes, sliders and th
     CHECK(s.backupAfterFirst == 120);
     CHECK(s.sliderAfterFirst == 150);
     CHECK(s.boxAfterFirst == "0.0");
+    CHECK(s.graphBand == B);
+    CHECK(s.graphModeGeq == 0);
+    CHECK(s.graphHpType == FILTER_BESSEL);
+    CHECK(s.graphCh2HpType == FILTER_BESSEL);
+    CHECK(s.graphFilter == 0);
     CHECK(s.gainAfterSecond == 120);
     CHECK(s.boxAfterSecond == "3.0");
     CHECK(s.groupCh1 == 150);

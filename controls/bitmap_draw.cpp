@@ -1,4 +1,4 @@
-#include "app/bitmap_draw.h"
+#include "controls/bitmap_draw.h"
 
 #include "framework/gdi.h"
 
