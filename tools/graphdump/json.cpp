@@ -64,12 +64,12 @@ private:
         for (;;) {
             SkipSpace();
             if (m_pos >= m_text.size() || m_text[m_pos] != '"') return Fail("expected a member name");
-            std::pair<std::string, JsonValue> member;
-            if (!String(member.first)) return false;
+            JsonMember member;
+            if (!String(member.key)) return false;
             SkipSpace();
             if (m_pos >= m_text.size() || m_text[m_pos] != ':') return Fail("expected ':'");
             ++m_pos;
-            if (!Value(member.second, depth + 1)) return false;
+            if (!Value(member.value, depth + 1)) return false;
             v.members.push_back(std::move(member));
             SkipSpace();
             if (m_pos < m_text.size() && m_text[m_pos] == ',') {

@@ -9,6 +9,8 @@
 
 namespace kestra {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
     Kind kind = Kind::Null;
@@ -16,10 +18,16 @@ struct JsonValue {
     double number = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // A vector of an incomplete type is fine where a pair of one is not.
+    std::vector<JsonMember> members;
 
     // The member of an object by name, or null (the last one wins).
     const JsonValue* Find(std::string_view key) const;
+};
+
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 // False with a message when the text is not one JSON value.
