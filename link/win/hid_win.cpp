@@ -35,10 +35,13 @@ std::wstring Utf8ToWide(const std::string& s) {
     return w;
 }
 
-bool IsGoneError(DWORD e) {
-    return e == ERROR_DEVICE_NOT_CONNECTED || e == ERROR_INVALID_HANDLE || e == ERROR_BAD_COMMAND ||
-           e == ERROR_GEN_FAILURE || e == ERROR_FILE_NOT_FOUND;
-}
+// Only a device that is no longer there ends the link. A device that refuses
+// one report (ERROR_GEN_FAILURE, ERROR_BAD_COMMAND, ...) is still plugged in:
+// the report stays queued and is tried again, and only the removal notice ends
+// the connection. Ending it here would clear the send ring, whose windows are
+// already in the copy of what the processor holds, and the next read-back
+// would quietly undo those edits.
+bool IsGoneError(DWORD e) { return e == ERROR_DEVICE_NOT_CONNECTED; }
 
 // One direction of the device: its handle, its own overlapped block and event,
 // and a buffer that stays put while the system may still write into it. A
@@ -97,9 +100,10 @@ struct Channel {
 
 class WinHidDevice : public HidDevice {
 public:
-    WinHidDevice(HANDLE read, HANDLE write) {
+    WinHidDevice(HANDLE read, HANDLE write, WriteStarter startWrite) : m_startWrite(std::move(startWrite)) {
         m_read.file.h = read;
         m_write.file.h = write;
+        if (!m_startWrite) m_startWrite = WriteFile;
     }
 
     HidIo Read(HidReport& report, int timeoutMs) override {
@@ -127,8 +131,8 @@ public:
         // offer the same report again; if it completed meanwhile it counts.
         const HidIo r = m_write.Run(
             [&] {
-                return WriteFile(m_write.file.h, m_write.buffer.data(), static_cast<DWORD>(m_write.buffer.size()),
-                                 nullptr, &m_write.ov) != FALSE;
+                return m_startWrite(m_write.file.h, m_write.buffer.data(), static_cast<DWORD>(m_write.buffer.size()),
+                                    nullptr, &m_write.ov) != FALSE;
             },
             m_cancel.h, timeoutMs, true, n);
         return r == HidIo::Ok && n == 0 ? HidIo::Failed : r;
@@ -137,6 +141,7 @@ public:
     void Cancel() override { SetEvent(m_cancel.h); }
 
 private:
+    WriteStarter m_startWrite;
     Handle m_cancel{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     Channel m_read;
     Channel m_write;
@@ -203,8 +208,8 @@ std::unique_ptr<HidDevice> WinHidTransport::Open(const std::string& path) {
     return WrapOverlappedHandles(read, write);
 }
 
-std::unique_ptr<HidDevice> WrapOverlappedHandles(HANDLE read, HANDLE write) {
-    return std::make_unique<WinHidDevice>(read, write);
+std::unique_ptr<HidDevice> WrapOverlappedHandles(HANDLE read, HANDLE write, WriteStarter startWrite) {
+    return std::make_unique<WinHidDevice>(read, write, std::move(startWrite));
 }
 
 HDEVNOTIFY RegisterHidNotifications(HWND hwnd) {

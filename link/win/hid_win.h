@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "link/hid_transport.h"
@@ -17,9 +18,12 @@ public:
     std::unique_ptr<HidDevice> Open(const std::string& path) override;
 };
 
+// How a write is started: WriteFile, or in tests a device that refuses some.
+using WriteStarter = std::function<BOOL(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED)>;
+
 // A device over any pair of handles opened for overlapped I/O (it takes them
 // and closes them): what Open returns, also usable with a pipe in tests.
-std::unique_ptr<HidDevice> WrapOverlappedHandles(HANDLE read, HANDLE write);
+std::unique_ptr<HidDevice> WrapOverlappedHandles(HANDLE read, HANDLE write, WriteStarter startWrite = {});
 
 // Registers hwnd for arrival and removal notices of HID interfaces. The
 // registration lives as long as the window.

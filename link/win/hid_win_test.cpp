@@ -3,7 +3,9 @@
 // and keyboard, vendor 0x845E), and the link takes none of them.
 #include <doctest/doctest.h>
 
+#include <atomic>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "link/hid_link.h"
@@ -79,6 +81,66 @@ TEST_CASE("links win hid: overlapped reads and writes, a read outliving its wait
     CHECK(device->Read(in, 1000) == HidIo::Cancelled);
     CHECK(device->Write(out, 1000) == HidIo::Cancelled);
     device.reset();  // the pending read is cancelled before the handles close
+    CloseHandle(peer);
+}
+
+TEST_CASE("links win hid: a write the device refuses stays queued and goes out on a later try; the link stays up") {
+    // A processor over a pipe whose first three writes fail as a stalled USB
+    // device fails them: the link must not take that for a removal.
+    const std::wstring name = L"\\\\.\\pipe\\kestra-hid-refuse-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    REQUIRE(server != INVALID_HANDLE_VALUE);
+    HANDLE peer = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(peer != INVALID_HANDLE_VALUE);
+    HANDLE second = nullptr;
+    REQUIRE(DuplicateHandle(GetCurrentProcess(), server, GetCurrentProcess(), &second, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS));
+
+    struct RefusingTransport : HidTransport {
+        HANDLE read, write;
+        std::atomic<int> attempts{0};
+        std::vector<HidInterfaceInfo> Enumerate() override {
+            return {{"\\\\?\\hid#refusing", HID_VENDOR_ID, HID_PRODUCT_ID}};
+        }
+        std::unique_ptr<HidDevice> Open(const std::string&) override {
+            return win::WrapOverlappedHandles(
+                std::exchange(read, nullptr), std::exchange(write, nullptr),
+                [this](HANDLE h, LPCVOID data, DWORD n, LPDWORD done, LPOVERLAPPED ov) -> BOOL {
+                    if (++attempts <= 3) {
+                        SetLastError(ERROR_GEN_FAILURE);
+                        return FALSE;
+                    }
+                    return WriteFile(h, data, n, done, ov);
+                });
+        }
+    } transport;
+    transport.read = server;
+    transport.write = second;
+
+    struct RemovalEvents : HidLinkEvents {
+        std::atomic<int> removed{0};
+        void OnRemoved() override { ++removed; }
+    } events;
+    Model model;
+    DeviceLink link(model);
+    HidLink hid(link, transport, events, [] { return 0; });
+    hid.Start();
+    for (int i = 0; i < 200 && link.hidConnected == 0; ++i) Sleep(10);
+    REQUIRE(link.hidConnected == 1);
+    REQUIRE(link.SendInfoQuery());
+
+    HidReport got{};
+    DWORD n = 0;
+    REQUIRE(ReadFile(peer, got.data(), static_cast<DWORD>(got.size()), &n, nullptr));
+    CHECK(transport.attempts == 4);
+    CHECK(n == got.size());
+    CHECK(HidReportPayload(got).size() == 2);
+    CHECK(got[2] == 0x01);
+    CHECK(link.hidConnected == 1);
+    CHECK(events.removed == 0);
+    CHECK(link.hidTx.Empty());
+    hid.Stop();
     CloseHandle(peer);
 }
 
