@@ -16,6 +16,22 @@
 namespace kestra {
 
 namespace {
+// A device made of a named pipe: the link's two overlapped handles on one
+// end, the processor's plain handle (peer) on the other.
+struct PipeDevice {
+    HANDLE read = nullptr, write = nullptr, peer = nullptr;
+    explicit PipeDevice(const wchar_t* prefix) {
+        const std::wstring name = L"\\\\.\\pipe\\" + std::wstring(prefix) + std::to_wstring(GetCurrentProcessId());
+        read = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+        REQUIRE(read != INVALID_HANDLE_VALUE);
+        peer = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        REQUIRE(peer != INVALID_HANDLE_VALUE);
+        REQUIRE(DuplicateHandle(GetCurrentProcess(), read, GetCurrentProcess(), &write, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    }
+};
+
 struct CountingEvents : HidLinkEvents {
     int unexpected = 0;
     void OnUnexpectedProductId(uint16_t) override { ++unexpected; }
@@ -48,16 +64,9 @@ TEST_CASE("links win hid: the system's HID interfaces are enumerated and none of
 }
 
 TEST_CASE("links win hid: overlapped reads and writes, a read outliving its wait, and cancel") {
-    const std::wstring name = L"\\\\.\\pipe\\kestra-hid-test-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    REQUIRE(server != INVALID_HANDLE_VALUE);
-    HANDLE peer = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(peer != INVALID_HANDLE_VALUE);
-    HANDLE second = nullptr;
-    REQUIRE(DuplicateHandle(GetCurrentProcess(), server, GetCurrentProcess(), &second, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS));
-    auto device = win::WrapOverlappedHandles(server, second);
+    const PipeDevice pipe(L"kestra-hid-test-");
+    HANDLE peer = pipe.peer;
+    auto device = win::WrapOverlappedHandles(pipe.read, pipe.write);
 
     HidReport in{};
     CHECK(device->Read(in, 30) == HidIo::Timeout);  // the read stays pending
@@ -87,15 +96,8 @@ TEST_CASE("links win hid: overlapped reads and writes, a read outliving its wait
 TEST_CASE("links win hid: a write the device refuses stays queued and goes out on a later try; the link stays up") {
     // A processor over a pipe whose first three writes fail as a stalled USB
     // device fails them: the link must not take that for a removal.
-    const std::wstring name = L"\\\\.\\pipe\\kestra-hid-refuse-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                     PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
-    REQUIRE(server != INVALID_HANDLE_VALUE);
-    HANDLE peer = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(peer != INVALID_HANDLE_VALUE);
-    HANDLE second = nullptr;
-    REQUIRE(DuplicateHandle(GetCurrentProcess(), server, GetCurrentProcess(), &second, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS));
+    const PipeDevice pipe(L"kestra-hid-refuse-");
+    HANDLE peer = pipe.peer;
 
     struct RefusingTransport : HidTransport {
         HANDLE read, write;
@@ -115,8 +117,8 @@ TEST_CASE("links win hid: a write the device refuses stays queued and goes out o
                 });
         }
     } transport;
-    transport.read = server;
-    transport.write = second;
+    transport.read = pipe.read;
+    transport.write = pipe.write;
 
     struct RemovalEvents : HidLinkEvents {
         std::atomic<int> removed{0};
