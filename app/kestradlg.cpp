@@ -149,6 +149,7 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleCommand<IDC_RESET_EQ, &CKestraDlg::OnBnClickedResetEq>(),
         HandleControlIds<CBN_SELCHANGE, CROSSOVER_COMBO_IDS, &CKestraDlg::OnCbnSelchangeFilter>(),
         HandleMessage<WM_FILTER_SETUP_CHANGED, &CKestraDlg::OnFilterSetupChanged>(),
+        HandleControlIds<BN_CLICKED, res::CURVE_BUTTON_IDS, &CKestraDlg::OnBnClickedCurveButton>(),
         HandleMessage<WM_EQUSER2_RECEIVED, &CKestraDlg::OnEqUser2Received>(),
         HandleMessage<WM_CHANNEL_NAME_CHANGED, &CKestraDlg::OnChannelNameChanged>(),
         HandleMessage<WM_EQUSER_RECEIVED, &CKestraDlg::OnEqUserReceived>(),
@@ -208,6 +209,7 @@ void CKestraDlg::DoDataExchange(CDataExchange* dx)
     for (int c = 0; c < CHANNEL_COUNT; ++c)
         DDX_Control(dx, res::LEVEL_SLIDER_IDS[static_cast<size_t>(c)], m_levelSliders[c]);
     DDX_Control(dx, IDC_MASTER_SLIDER, m_masterSlider);
+    DDX_Control(dx, IDC_SPECTRUM, m_spectrum);
     for (int b = 0; b < BAND_COUNT; ++b)
         DDX_Control(dx, res::BAND_SLIDER_IDS[static_cast<size_t>(b)], m_bandSliders[b]);
     for (size_t i = 0; i < res::COMBO_BOX_IDS.size(); ++i)
@@ -234,6 +236,7 @@ BOOL CKestraDlg::OnInitDialog()
 
     EnsureSingleInstance();
     ReadScreenDpi();
+    m_spectrum.Core().SetScreenDpi(g_dpiX);
     g_appTitle = LoadAppString(IDS_APP_TITLE);
     m_bkBrush.CreateSolidBrush(DIALOG_COLOUR);
     m_blackBrush.CreateSolidBrush(RGB(0, 0, 0));
@@ -263,8 +266,7 @@ BOOL CKestraDlg::OnInitDialog()
 
     ShowLinkTypeIcon();
     DrawNetworkStateIcon();
-    m_spectrum.SetRedrawHandler([this] { InvalidateItem(IDC_SPECTRUM); });
-    m_timers.AttachGraph(&m_spectrum, &m_graphControls);
+    m_timers.AttachGraph(&m_spectrum.Core(), &m_graphControls);
     SetTimer(TIMER_LINK_POLL, TIMER_LINK_POLL_MS);
     SetTimer(TIMER_GRAPH_SYNC, TIMER_GRAPH_SYNC_MS);
     SetTimer(TIMER_STATUS, TIMER_STATUS_MS);
@@ -568,6 +570,8 @@ void CKestraDlg::OnCloseButton() { SendMessage(WM_CLOSE); }
 
 void CKestraDlg::OnClose()
 {
+    // A drag in progress must not leave the mouse hook behind.
+    m_spectrum.Core().RemoveDragHook();
     m_link.ReleaseFirmwareImage();
     for (int id : {TIMER_LINK_POLL, TIMER_GRAPH_SYNC, TIMER_WINDOW_WRITER, TIMER_STATUS, TIMER_READBACK_WATCHDOG})
         KillTimer(static_cast<UINT_PTR>(id));

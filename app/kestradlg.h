@@ -15,7 +15,7 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/gdi.h"
-#include "graph/spectrum.h"
+#include "graph/win/spectrum_wnd.h"
 #include "link/device_link.h"
 #include "link/hid_link.h"
 #include "link/tcp_link.h"
@@ -73,7 +73,7 @@ public:
     // The current channel's bands and filters, every channel's copies, the
     // plot size, the channel and the mode handed to the response graph.
     void RefreshGraph(bool redraw);
-    Spectrum& Graph() { return m_spectrum; }
+    Spectrum& Graph() { return m_spectrum.Core(); }
     // Loads the link-button skin of the channel's group (1) or the neutral one (0).
     int LoadLinkButtonBitmap(unsigned channelBit, CBitmap& bitmap);
     uint8_t RelayoutOnInfo() const { return m_relayoutOnInfo; }
@@ -96,6 +96,8 @@ protected:
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnSelectChannel(UINT id);
+    // The curve buttons beside the graph (graph/win).
+    void OnBnClickedCurveButton(UINT id);
     LRESULT OnNcHitTest(CPoint point);
     void OnClose();
     void OnTimer(UINT_PTR id);
@@ -236,7 +238,7 @@ private:
     BITMAP m_bkInfo{};
     int m_laidOutType = -1;
     int m_peqMode = 1;
-    Spectrum m_spectrum{g_model, &m_link.ModelMutex()};
+    CSpectrum m_spectrum{g_model, &m_link.ModelMutex()};
     GraphControls m_graphControls{*this};
     ChannelMarker m_marker;
     // The TCP-state pictures, loaded once; the link-type picture shown.

@@ -278,7 +278,7 @@ void CKestraDlg::RefreshGraph(bool redraw)
     if (HWND graph = GetDlgItemHandle(IDC_SPECTRUM))
         ::GetClientRect(graph, &client);
     std::lock_guard lock(m_link.ModelMutex());
-    kestra::RefreshGraph(m_spectrum, g_model, GraphRect{client.left, client.top, client.right, client.bottom},
+    kestra::RefreshGraph(m_spectrum.Core(), g_model, GraphRect{client.left, client.top, client.right, client.bottom},
                          m_peqMode, redraw);
 }
 

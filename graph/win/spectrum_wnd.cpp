@@ -37,23 +37,23 @@ const MessageMap* CSpectrum::ClassMessageMap() noexcept {
     return &map;
 }
 
-CSpectrum::CSpectrum(Model& model, std::recursive_mutex* mutex) : m_core(model, mutex) {
+CSpectrum::CSpectrum(Model& model, std::recursive_mutex* mutex) : Spectrum(model, mutex) {
     m_hook.owner = this;
-    m_core.SetDragHook(&m_hook);
-    m_core.SetRedrawHandler([this] {
+    SetDragHook(&m_hook);
+    SetRedrawHandler([this] {
         if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
     });
 }
 
 CSpectrum::~CSpectrum() {
-    if (m_hWnd) RemoveDragHook(m_hWnd);
+    if (m_hWnd) ::kestra::RemoveDragHook(m_hWnd);
 }
 
 bool CSpectrum::Hook::Install(const GraphLayout& plot) {
     return owner->m_hWnd && InstallDragHook(owner->m_hWnd, plot.left, plot.top, plot.right, plot.bottom) != 0;
 }
 
-void CSpectrum::Hook::Remove() { RemoveDragHook(owner->m_hWnd); }
+void CSpectrum::Hook::Remove() { ::kestra::RemoveDragHook(owner->m_hWnd); }
 
 GraphRect CSpectrum::ClientRect() const {
     RECT rc{};
@@ -70,7 +70,7 @@ void CSpectrum::OnPaint() {
     HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
     ::SetBkMode(mem, TRANSPARENT);
 
-    m_core.Paint(m_list, client);
+    Paint(m_list, client);
     Run(mem, m_list);
     ++m_paints;
     if (m_recorder) m_recorder(m_list);
@@ -153,22 +153,22 @@ void CSpectrum::Run(HDC dc, const DisplayList& list) const {
 }
 
 void CSpectrum::OnDestroy() {
-    m_core.RemoveDragHook();
+    Spectrum::RemoveDragHook();
     Default();
 }
 
 void CSpectrum::OnLButtonDown(UINT, CPoint point) {
-    m_core.OnLButtonDown({point.x, point.y});
+    Spectrum::OnLButtonDown({point.x, point.y});
     Default();
 }
 
 void CSpectrum::OnMouseMove(UINT, CPoint point) {
-    m_core.OnMouseMove({point.x, point.y});
+    Spectrum::OnMouseMove({point.x, point.y});
     Default();
 }
 
 void CSpectrum::OnLButtonUp(UINT, CPoint point) {
-    m_core.OnLButtonUp({point.x, point.y});
+    Spectrum::OnLButtonUp({point.x, point.y});
     Default();
 }
 

@@ -1,8 +1,8 @@
 // CSpectrum: the response graph control (a static with SS_NOTIFY, 1233 in the
-// main window). It holds the graph's values and decisions (Spectrum), feeds
-// it the mouse, and runs each paint's display list with GDI (fills, lines,
-// texts) and GDI+ (the curves' splines, the alpha polygons) into a memory
-// bitmap that one BitBlt puts on screen.
+// main window). It is the graph's values and decisions (Spectrum) on a
+// window: it feeds them the mouse and runs each paint's display list with GDI
+// (fills, lines, texts) and GDI+ (the curves' splines, the alpha polygons)
+// into a memory bitmap that one BitBlt puts on screen.
 #pragma once
 
 #include <functional>
@@ -14,13 +14,16 @@
 
 namespace kestra {
 
-class CSpectrum : public CStatic {
+class CSpectrum : public CStatic, public Spectrum {
 public:
     explicit CSpectrum(Model& model, std::recursive_mutex* mutex = nullptr);
     ~CSpectrum() override;
 
-    Spectrum& Core() { return m_core; }
-    const Spectrum& Core() const { return m_core; }
+    Spectrum& Core() { return *this; }
+    const Spectrum& Core() const { return *this; }
+    // The window's invalidation; the graph's own (no argument, through
+    // Spectrum or GraphView) asks for a repaint the same way.
+    void Invalidate(BOOL erase = TRUE) { CStatic::Invalidate(erase); }
 
     // Sees every display list the control runs (tests).
     void SetPaintRecorder(std::function<void(const DisplayList&)> recorder) { m_recorder = std::move(recorder); }
@@ -48,7 +51,6 @@ private:
 
     void Run(HDC dc, const DisplayList& list) const;
 
-    Spectrum m_core;
     Hook m_hook;
     DisplayList m_list;
     std::function<void(const DisplayList&)> m_recorder;

@@ -94,7 +94,7 @@ SINGLES = {
     "IDC_MASTER_EDIT": (EDIT, "", (712, 40, 26, 9)),
     "IDC_MASTER_MUTE": (BUTTON, "非静音", (712, 136, 26, 10)),
     "IDC_MASTER_SLIDER": (TRACKBAR, "", (712, 52, 26, 80)),
-    "IDC_SPECTRUM": (("Static", "SS_LEFT"), "", (8, 16, 550, 128)),
+    "IDC_SPECTRUM": (STATIC_CLICK, "", (8, 16, 550, 128)),
     "IDC_BYPASS_EQ": (BUTTON, "Bypass EQ", (620, 76, 80, 14)),
     "IDC_EQ_MODE": (BUTTON, "PEQ", (620, 26, 80, 14)),
     "IDC_RESET_EQ": (BUTTON, "Reset EQ", (620, 51, 80, 14)),

@@ -21,7 +21,7 @@ namespace kestra {
 
 namespace {
 
-constexpr int IDD_GRAPH_HOST = 100;
+constexpr int IDD_GRAPH_HOST = 9100;
 constexpr int IDC_SPECTRUM = 1233;
 
 struct GdiplusSession {
