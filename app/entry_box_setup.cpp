@@ -36,6 +36,10 @@ void CKestraDlg::InitBandFreqEdits()
 {
     m_bandFreqEdits.ForEach(
         [this](CEdit& box, int band) { box.SubclassDlgItem(static_cast<UINT>(res::BAND_FREQ_EDIT_IDS[static_cast<size_t>(band)]), this); });
+    CreateEditFont();
+    m_bandFreqEdits.ForEach([this](CEdit& box, int) { box.SetFont(&m_editFont); });
+    // The grid places all four rows at once: numbers, frequency, Q and gain.
+    ApplyPlacements(LayoutGroup::EqGrid);
 }
 
 void CKestraDlg::InitBandGainEdits()
@@ -43,13 +47,16 @@ void CKestraDlg::InitBandGainEdits()
     m_bandGainEdits.ForEach([this](auto& box, int band) {
         box.SubclassDlgItem(static_cast<UINT>(res::BAND_GAIN_EDIT_IDS[static_cast<size_t>(band)]), this);
         box.SetSlider(&m_bandSliders[band]);
+        box.SetFont(&m_editFont);
     });
 }
 
 void CKestraDlg::InitBandQEdits()
 {
-    m_bandQEdits.ForEach(
-        [this](CEdit& box, int band) { box.SubclassDlgItem(static_cast<UINT>(res::BAND_Q_EDIT_IDS[static_cast<size_t>(band)]), this); });
+    m_bandQEdits.ForEach([this](CEdit& box, int band) {
+        box.SubclassDlgItem(static_cast<UINT>(res::BAND_Q_EDIT_IDS[static_cast<size_t>(band)]), this);
+        box.SetFont(&m_editFont);
+    });
 }
 
 void CKestraDlg::SubclassDelayEdits()
@@ -64,6 +71,7 @@ void CKestraDlg::InitFilterFreqEdits()
 {
     m_hpfFreqEdit.SubclassDlgItem(IDC_HPF_FREQ, this);
     m_lpfFreqEdit.SubclassDlgItem(IDC_LPF_FREQ, this);
+    ApplyPlacements(LayoutGroup::Crossover);
 }
 
 CWnd* CKestraDlg::FindEntryBox(BoxRef box)

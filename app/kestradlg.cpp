@@ -24,6 +24,7 @@
 #include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
+#include "view/layout_tables.h"
 
 namespace kestra {
 
@@ -85,12 +86,6 @@ const std::array<ComboSetup, 10> COMBO_SETUPS = {{
 }};
 constexpr int INPUT_SOURCE_COMBO = 9;
 constexpr int FIRST_FILTER_COMBO = 5;
-constexpr std::array<int, 5> COMBO_FIELD_HEIGHT = {18, 23, 30, 35, 40};
-constexpr std::array<int, 5> SOURCE_FIELD_HEIGHT = {16, 16, 18, 20, 40};
-constexpr std::array<int, 5> SOURCE_FONT_HEIGHT = {12, 14, 16, 18, 20};
-constexpr std::array<UINT, 5> SOURCE_BUTTON_PNG = {202, 316, 351, 659, 350};
-constexpr std::array<RECT, 5> SOURCE_PLACE = {{{293, 5, 96, 24}, {336, 10, 98, 22}, {428, 13, 129, 32},
-                                               {512, 16, 157, 26}, {552, 10, 172, 46}}};
 constexpr UINT COMBO_BUTTON_PNG = 202;
 
 // The caption's name of each input source, 1 to 8.
@@ -98,16 +93,10 @@ constexpr std::array<UINT, 8> INPUT_SOURCE_NAMES = {IDS_SRC_HIGH_LEVEL,     IDS_
                                                     IDS_SRC_ANALOG_BT_AUX2, IDS_SRC_OPTICAL,   IDS_SRC_AUX1_AUX2,
                                                     IDS_SRC_LOW_LEVEL,      IDS_SRC_COAXIAL};
 
-constexpr std::array<int, 5> CHANNEL_THUMB_OFFSET = {-1, -5, -7, -8, -8};
-constexpr std::array<int, 5> MASTER_THUMB_OFFSET = {0, -1, -1, -1, -1};
-constexpr std::array<POINT, 5> MASTER_SLIDER_PLACE = {{{1257, 81}, {1439, 107}, {1797, 135}, {2155, 160}, {2336, 180}}};
-constexpr std::array<int, 5> BAND_THUMB_OFFSET = {3, 3, 4, 6, 7};
-constexpr std::array<POINT, 5> BAND_SLIDER_PLACE = {{{48, 340}, {52, 438}, {70, 536}, {71, 610}, {87, 704}}};
-
 CSize BitmapSize(UINT id)
 {
-    CBitmap bitmap;
-    return bitmap.LoadBitmap(id) ? bitmap.GetSize() : CSize();
+    const LayoutSize s = ResourceBitmapSize(static_cast<int>(id));
+    return CSize(s.cx, s.cy);
 }
 
 }  // namespace
@@ -249,9 +238,14 @@ BOOL CKestraDlg::OnInitDialog()
     InitBandFreqEdits();
     InitBandGainEdits();
     InitBandQEdits();
+    LayoutEqButtons();
     SubclassDelayEdits();
+    LayoutTitleButtons();
     InitLabelTexts();
+    SetPopupTitleHeight();
     InitFilterFreqEdits();
+    for (int c = 0; c < CHANNEL_COUNT; ++c)
+        ShowChannelName(c);
 
     ShowCurrentPresetName();
     ShowSaveModeNumber();
@@ -271,6 +265,7 @@ BOOL CKestraDlg::OnInitDialog()
     SetTimer(TIMER_GRAPH_SYNC, TIMER_GRAPH_SYNC_MS);
     SetTimer(TIMER_STATUS, TIMER_STATUS_MS);
     SetDlgItemText(IDC_VERSION_TEXT, SOFTWARE_VERSION);
+    SizeLinkTypeIcon();
 
     ChooseModel();
 
@@ -296,6 +291,10 @@ void CKestraDlg::EnsureSingleInstance()
 
 void CKestraDlg::ReadScreenDpi()
 {
+    if (m_options.screenDpi > 0) {
+        g_dpiX = m_options.screenDpi;
+        return;
+    }
     if (HDC dc = ::GetDC(m_hWnd)) {
         g_dpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
         ::ReleaseDC(m_hWnd, dc);
@@ -311,7 +310,7 @@ void CKestraDlg::InitChannelSliders()
     const UINT thumb = static_cast<UINT>(res::CHANNEL_SLIDER_THUMB_BITMAPS[band]);
     const CSize thumbSize = BitmapSize(thumb);
     for (CNewSliderCtrl& slider : m_levelSliders) {
-        slider.SetThumbOffset(CHANNEL_THUMB_OFFSET[band]);
+        slider.SetThumbOffset(layout::CHANNEL_THUMB_OFFSET[band]);
         slider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
         slider.SetTrackImages(static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_AFTER_BITMAPS[band]),
                               static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_UPTO_BITMAPS[band]));
@@ -333,18 +332,18 @@ void CKestraDlg::InitComboBoxes()
         for (const ComboItemText& item : setup.items)
             combo.AddItem(item.stringId ? LoadAppString(item.stringId) : CString(item.literal), 0, setup.colour);
         const bool source = i == INPUT_SOURCE_COMBO;
-        combo.SetItemFont(source ? SOURCE_FONT_HEIGHT[band] : ScaleByDpi(12), setup.face);
+        combo.SetItemFont(source ? layout::SOURCE_FONT_HEIGHT[band] : ScaleByDpi(12), setup.face);
         if (source) {
             combo.SetColors(0, 0, 0x18181A, 0x252526, 0x252526);
-            combo.SetButtonImages(SOURCE_BUTTON_PNG[band], SOURCE_BUTTON_PNG[band]);
+            const UINT drop = static_cast<UINT>(res::COMBO_DROP_PNGS[band]);
+            combo.SetButtonImages(drop, drop);
             combo.SetCurSel(g_model.inputSource - 1);
-            combo.SetItemHeight(-1, static_cast<UINT>(SOURCE_FIELD_HEIGHT[band]));
-            const RECT& r = SOURCE_PLACE[band];
-            combo.SetWindowPos(nullptr, r.left, r.top, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+            combo.SetItemHeight(-1, static_cast<UINT>(layout::SOURCE_FIELD_HEIGHT[band]));
+            ApplyPlacements(LayoutGroup::InputSourceCombo);
             continue;
         }
         combo.SetButtonImages(COMBO_BUTTON_PNG, COMBO_BUTTON_PNG);
-        combo.SetItemHeight(-1, static_cast<UINT>(COMBO_FIELD_HEIGHT[band]));
+        combo.SetItemHeight(-1, static_cast<UINT>(layout::COMBO_FIELD_HEIGHT[band]));
         if (i >= FIRST_FILTER_COMBO)
             combo.SetColors(0, 0, 0x18181A, 0x252526, 0x252526);
         else
@@ -358,17 +357,16 @@ void CKestraDlg::InitMasterVolume()
     const UINT thumb = static_cast<UINT>(res::MASTER_SLIDER_THUMB_BITMAPS[band]);
     const CSize thumbSize = BitmapSize(thumb);
     const UINT after = static_cast<UINT>(res::MASTER_SLIDER_TRACK_AFTER_BITMAPS[band]);
-    m_masterSlider.SetThumbOffset(MASTER_THUMB_OFFSET[band]);
+    m_masterSlider.SetThumbOffset(layout::MASTER_THUMB_OFFSET[band]);
     m_masterSlider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
     m_masterSlider.SetTrackImages(after, static_cast<UINT>(res::MASTER_SLIDER_TRACK_UPTO_BITMAPS[band]));
     m_masterSlider.SetRange(0, MASTER_VOLUME_OFF, FALSE);
     m_masterSlider.SetLineSize(1);
     m_masterSlider.SetPageSize(0);
-    const CSize size = BitmapSize(after);
-    m_masterSlider.SetWindowPos(nullptr, MASTER_SLIDER_PLACE[band].x, MASTER_SLIDER_PLACE[band].y, size.cx, size.cy,
-                                SWP_NOZORDER | SWP_NOACTIVATE);
     m_masterEdit.SubclassDlgItem(IDC_MASTER_EDIT, this);
     m_masterEdit.SetLinkedControls(&m_masterSlider, GetDlgItem(IDC_MASTER_MUTE));
+    // The slider, the mute button 1060 and box 1059.
+    ApplyPlacements(LayoutGroup::MasterVolume);
 }
 
 void CKestraDlg::InitBandSliders()
@@ -377,38 +375,17 @@ void CKestraDlg::InitBandSliders()
     const UINT track = static_cast<UINT>(res::BAND_SLIDER_TRACK_BITMAPS[band]);
     const UINT thumb = static_cast<UINT>(res::BAND_SLIDER_THUMB_BITMAPS[band]);
     const CSize thumbSize = BitmapSize(thumb);
-    const CSize trackSize = BitmapSize(track);
-    int x = BAND_SLIDER_PLACE[band].x;
     for (CNewSliderCtrl& slider : m_bandSliders) {
-        slider.SetThumbOffset(BAND_THUMB_OFFSET[band]);
+        slider.SetThumbOffset(layout::BAND_SLIDER_THUMB_OFFSET[band]);
         slider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
         slider.SetTrackImages(track, track);
-        slider.SetWindowPos(nullptr, x, BAND_SLIDER_PLACE[band].y, trackSize.cx, trackSize.cy,
-                            SWP_NOZORDER | SWP_NOACTIVATE);
-        x += trackSize.cx;
     }
+    ApplyPlacements(LayoutGroup::BandSliders);
     for (CNewSliderCtrl& slider : m_bandSliders) {
         slider.SetRange(0, 300, FALSE);
         slider.SetLineSize(1);
         slider.SetPageSize(0);
     }
-}
-
-void CKestraDlg::InitLabelTexts()
-{
-    static constexpr std::pair<int, UINT> LABELS[] = {
-        {IDC_FREQ_CAPTION, IDS_CAPTION_FREQ},    {IDC_ID_CAPTION, IDS_CAPTION_ID},
-        {IDC_Q_CAPTION, IDS_CAPTION_Q},          {IDC_GAIN_CAPTION, IDS_CAPTION_GAIN},
-        {IDC_BYPASS_CAPTION, IDS_CAPTION_BYPASS}, {IDC_MASTER_CAPTION, IDS_MASTER_VOLUME},
-        {IDC_HPF_TITLE, IDS_HIGHPASS_FILTER},    {IDC_LPF_TITLE, IDS_LOWPASS_FILTER},
-        {IDC_FILTER_TYPE_CAPTION, IDS_CAPTION_TYPE}, {IDC_FILTER_SLOPE_CAPTION, IDS_CAPTION_OCT},
-        {IDC_INPUT_ROW_TITLE, IDS_INPUT_ROW_TITLE}, {IDC_CONNECTION_TEXT, IDS_DISCONNECTED},
-        {IDC_PRESET_LABEL, IDS_PRESET_DEFAULT},
-    };
-    for (const auto& [id, text] : LABELS)
-        SetDlgItemText(id, LoadAppString(text));
-    for (int c = 0; c < CHANNEL_COUNT; ++c)
-        ShowChannelName(c);
 }
 
 void CKestraDlg::ResetAllParameters()
@@ -476,22 +453,6 @@ void CKestraDlg::InvalidateItem(int id, BOOL erase)
 {
     if (HWND item = GetDlgItemHandle(id))
         ::InvalidateRect(item, nullptr, erase);
-}
-
-void CKestraDlg::RelayoutAll()
-{
-    const int type = g_model.deviceType;
-    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
-    m_laidOutType = type;
-    if (type < 0 || type >= static_cast<int>(res::SKIN_BITMAPS.size()))
-        return;
-    m_bkBitmap.DeleteObject();
-    m_bkInfo = BITMAP{};
-    if (m_bkBitmap.LoadBitmap(static_cast<UINT>(res::SKIN_BITMAPS[static_cast<size_t>(type)][band]))) {
-        m_bkBitmap.GetBitmap(&m_bkInfo);
-        SetWindowPos(nullptr, 0, 0, m_bkInfo.bmWidth, m_bkInfo.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    Invalidate();
 }
 
 void CKestraDlg::OnPaint()

@@ -24,6 +24,7 @@
 #include "model/model.h"
 #include "view/channel_marker.h"
 #include "view/layout.h"
+#include "view/model_layout.h"
 
 namespace kestra {
 
@@ -41,6 +42,9 @@ struct KestraDlgOptions {
     // The machine-model chooser at start-up and after a disconnection; a
     // test that is not about it lays the window out for the type in force.
     bool modelChooser = true;
+    // Stands for the screen's horizontal DPI when not 0, so that every DPI
+    // band can be laid out on one screen.
+    int screenDpi = 0;
 };
 
 class CKestraDlg : public CDialogEx, private TimerUi, public EntryBoxDirectory {
@@ -78,6 +82,8 @@ public:
     int LoadLinkButtonBitmap(unsigned channelBit, CBitmap& bitmap);
     uint8_t RelayoutOnInfo() const { return m_relayoutOnInfo; }
     void RelayoutAll();
+    // The layout snapshot the last relayout used.
+    const LayoutSnapshot& LastLayout() const { return m_layout; }
     void OnAbout();
     // The entry box of a row, or null.
     CWnd* FindEntryBox(BoxRef box) override;
@@ -193,6 +199,35 @@ private:
     void InitBandSliders();
     void InitLabelTexts();
     void ShowChannelName(int channel);
+    // Control set-up that depends on the DPI band alone (view/win).
+    void CreateEditFont();
+    void LayoutEqButtons();
+    void LayoutTitleButtons();
+    void SetPopupTitleHeight();
+    void SizeLinkTypeIcon();
+    // The layout for the device type (view/win), in RelayoutAll's order.
+    void LoadBackgroundSkin();
+    void LayoutToolButtons();
+    void LayoutChannelButtons();
+    void LayoutGainEdits();
+    void LayoutMuteButtons();
+    void LayoutPhaseButtons();
+    void LayoutChannelSliders();
+    void LayoutDelayEdits();
+    void LayoutDelayLabels();
+    void LayoutDelayUnitButtons();
+    void LayoutRoutingCells();
+    void InitRoutingLabelTexts();
+    void LayoutRoutingLabels();
+    void LayoutBridgeButtons();
+    void LayoutLinkButtons();
+    void LayoutCurveButtons();
+    void LayoutStatusLabels();
+    LRESULT OnApplyModelLayout(WPARAM, LPARAM);
+    void ShowModelName();
+    void FillInputSourceCombo(int deviceType);
+    // Applies the places of one group, as the layout core gives them.
+    void ApplyPlacements(LayoutGroup group);
     void StartTcpThreads();
     void StartHidThreads();
     // Ends and joins every worker thread while serving the messages that a
@@ -237,6 +272,11 @@ private:
     CBitmap m_bkBitmap;
     BITMAP m_bkInfo{};
     int m_laidOutType = -1;
+    // What the layout in progress (or the last one) reads of the model.
+    LayoutSnapshot m_layout;
+    CFont m_editFont;
+    // Captions, small captions (delay and routing labels), input-row title.
+    CFont m_labelFonts[3];
     int m_peqMode = 1;
     CSpectrum m_spectrum{g_model, &m_link.ModelMutex()};
     GraphControls m_graphControls{*this};
@@ -255,6 +295,12 @@ private:
 // v scaled from 96 dpi to the screen's DPI (DpiBand and the two-argument
 // form are the layout core's, view/layout.h).
 int ScaleByDpi(int v);
+
+// The size of a bitmap resource of the program; {0, 0} when it is missing.
+LayoutSize ResourceBitmapSize(int id);
+
+// The device type the skin was last loaded for; 255 before the first.
+extern int g_skinDeviceType;
 
 // Invalidates, with erase, the part of the parent that the child covers, so
 // that the skin and a transparent control over it are drawn again.

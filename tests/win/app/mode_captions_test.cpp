@@ -159,7 +159,7 @@ TEST_CASE("each new input source is named in the source caption, selected in the
         {4, 5, "SRC: Optical", 3, true},
         {4, 2, "SRC: AUX", 1, true},
         {1, 4, "SRC: Analog BT/AUX2", 3, true},
-        {1, 6, "SRC: AUX1&AUX2", 5, true},
+        {1, 6, "SRC: AUX1&AUX2", -1, true},  // index 5 is past the 8-output list
         {1, 9, "SRC: Invalid", -1, true},
         {1, 1, "SRC: High Level", 0, true},
     };
@@ -178,8 +178,14 @@ TEST_CASE("each new input source is named in the source caption, selected in the
     for (size_t i = 0; i < std::size(ROWS); ++i) {
         const Row& row = ROWS[i];
         steps.push_back([&dlg, &row] {
+            {
+                std::lock_guard lock(dlg->Link().ModelMutex());
+                dlg->Link().model().deviceType = row.deviceType;
+            }
+            // The combo box offers the sources of the type the window is laid out for.
+            if (dlg->LastLayout().deviceType != row.deviceType)
+                dlg->RelayoutAll();
             std::lock_guard lock(dlg->Link().ModelMutex());
-            dlg->Link().model().deviceType = row.deviceType;
             dlg->Link().model().inputSource = row.source;
             return true;
         });
