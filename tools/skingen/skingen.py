@@ -7,8 +7,12 @@ sober shapes drawn from a few rectangles, at exactly the sizes the window
 layout relies on (the layout sizes sliders, band buttons, title buttons and
 the window itself from the bitmaps).
 
+The places the skins draw their panels around (title strip, equaliser
+grid, channel strips, routing grid, tool column) are the window's own layout
+tables, read from view/layout_tables.h; nothing of them is copied here.
+
 Usage:
-    skingen.py --ids res/bitmap_ids.h --out DIR
+    skingen.py --ids res/bitmap_ids.h [--layout view/layout_tables.h] --out DIR
 writes DIR/bmp/<id>.bmp, DIR/png/<id>.png, DIR/kestra.ico, DIR/skins.rc
 (the resource statements that bind them to their ids) and DIR/bitmap_checks.inc
 (each bitmap's id, size and a few of its pixels, for the resource tests).
@@ -18,7 +22,9 @@ prints one line per resource: id, kind, width x height, table name.
 Standard library only.
 """
 import argparse
+import ast
 import os
+import re
 import re
 import struct
 import sys
@@ -45,6 +51,7 @@ BTN_DOWN = (36, 96, 156)
 BTN_DOWN_EDGE = (98, 160, 222)
 OFF_FILL = (46, 48, 53)
 OFF_EDGE = (62, 64, 70)
+ROUTING_WELL = (48, 46, 47)
 TEXTLIKE = (204, 204, 204)
 ORANGE = (240, 140, 30)
 RED = (176, 44, 44)
@@ -337,48 +344,59 @@ def drop_png(size):
 
 
 # ---------------------------------------------------------------------------
-# Layout constants the skins draw their panels around (pixels per band).
+# The layout tables the skins draw their panels around, read from the
+# window's own table file (view/layout_tables.h) by main().
 
-TITLE_H = (32, 41, 50, 56, 66)
-GRID_X0 = (49, 53, 71, 72, 88)
-GRID_W = (31, 36, 45, 55, 59)
-GRID_LABEL_Y = (269, 347, 424, 480, 558)
-RESET_Y = (432, 555, 679, 770, 893)
-TOOLS_X = (1096, 1252, 1566, 1880, 2035)
-BRIDGE_Y = (449, 581, 712, 808, 943)
-CHANNEL_BUTTON_Y = (473, 609, 744, 844, 981)
-CHANNELS = (6, 8, 12, 10, 16)  # by DeviceType
+LAYOUT = {}
+DEFAULT_LAYOUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "view", "layout_tables.h")
 
-SKIN_SIZE = ((1328, 725), (1518, 932), (1898, 1139), (2277, 1294), (1328, 725))
-SKIN_SIZE_16CH = ((1328, 750), (1518, 966), (1898, 1178), (2277, 1338), (2467, 1553))
 
-# Channel-button x and width, [DeviceType][band]: (first x, pitch, width)
-# or (list of x, width) where the placement table lists each x.
-CHANNEL_BUTTONS = (
-    ((51, 214, 156), (60, 244, 178), (72, 306, 224), (94, 365, 264),
-     ([95, 492, 890, 1287, 1685, 2082], 290)),
-    ((5, 166, 156), (12, 188, 178), (15, 235, 224), (20, 282, 264),
-     ([9, 317, 626, 934, 1243, 1551, 1860, 2168], 290)),
-    ((9, 110, 100), (14, 125, 115), (6, 158, 148),
-     ([9, 198, 387, 576, 765, 954, 1144, 1333, 1522, 1711, 1900, 2089], 179),
-     ([17, 221, 425, 630, 834, 1038, 1243, 1447, 1651, 1856, 2060, 2265], 185)),
-    ((8, 132, 124), (8, 151, 143), (13, 188, 180), (15, 226, 214),
-     ([15, 260, 505, 750, 996, 1241, 1486, 1731, 1977, 2222], 230)),
-    ((64, 79, 75), (62, 91, 87), (89, 113, 108), (102, 136, 128), (115, 147, 140)),
-)
-BRIDGE_WIDTH = ((214, 246, 308, 367, 395), (166, 190, 237, 284, 311),
-                (114, 126, 162, 193, 207), (134, 154, 190, 228, 247),
-                (78, 94, 117, 140, 151))
+def read_layout(path):
+    """{name: nested lists of ints} of every "inline constexpr T NAME = {...};"
+    table; C++'s extra braces around std::array rows are dropped."""
+    with open(path, encoding="utf-8") as f:
+        src = re.sub(r"//[^\n]*", "", f.read())
+
+    def unwrap(v):
+        while isinstance(v, list) and len(v) == 1 and isinstance(v[0], list):
+            v = v[0]
+        return [unwrap(x) for x in v] if isinstance(v, list) else v
+
+    tables = {}
+    for name, init in re.findall(r"inline\s+constexpr\s+[^=;]+?\s(\w+)\s*=\s*(\{.*?\})\s*;", src, re.S):
+        tables[name] = unwrap(ast.literal_eval(init.replace("{", "[").replace("}", "]")))
+    if "SKIN_SIZE" not in tables:
+        raise SystemExit(f"skingen: {path}: no layout tables found")
+    return tables
 
 
 def channel_buttons(dtype, band):
     """[(x, width)] of the device's channels."""
-    places = CHANNEL_BUTTONS[dtype][band]
-    n = CHANNELS[dtype]
-    if isinstance(places[0], list):
-        return [(x, places[1]) for x in places[0][:n]]
-    x0, pitch, w = places
-    return [(x0 + k * pitch, w) for k in range(n)]
+    n = LAYOUT["CHANNELS"][dtype]
+    w = LAYOUT["CHANNEL_BUTTON_W"][band][dtype]
+    return [(x, w) for x in LAYOUT["CHANNEL_BUTTON_X"][dtype][band][:n]]
+
+
+def routing_area(dtype, band):
+    """[(x0, y0, x1, y1)]: one box per output column of the routing grid
+    (cells and their labels), and the 16-output type's label column."""
+    grid = LAYOUT["ROUTING_GRID"][band][dtype]
+    rx0, ry0, step, lx0, ly0 = grid
+    pitch = LAYOUT["STRIP_PITCH"][band][dtype]
+    rows = [r for r in LAYOUT["ROUTING_ROW_ORDER"][dtype] if r >= 0]
+    cell, label_w, label_w12, label_h = (scale(v, band) for v in LAYOUT["ROUTING_SIZES"])
+    label_w = label_w12 if dtype == 2 else label_w
+    bottom = ry0 + (len(rows) - 1) * step + max(cell, label_h)
+    m = scale(3, band)
+    boxes = []
+    for o in range(LAYOUT["CHANNELS"][dtype]):
+        x0, x1 = rx0 + o * pitch, rx0 + o * pitch + cell
+        if dtype != 4:
+            x1 = max(x1, lx0 + o * pitch + label_w)
+        boxes.append((x0 - m, ry0 - m, x1 + m, bottom + m))
+    if dtype == 4:
+        boxes.append((lx0 - m, ly0 - m, lx0 + label_w + m, bottom + m))
+    return boxes
 
 
 def scale(v, band):
@@ -390,31 +408,38 @@ def scale(v, band):
 # (device type, channel or link group) and returns a Canvas.
 
 def paint_skin(band, dtype):
-    w, h = (SKIN_SIZE_16CH if dtype == 4 else SKIN_SIZE)[band]
+    L = LAYOUT
+    w, h = (L["SKIN_SIZE_16CH"] if dtype == 4 else L["SKIN_SIZE"])[band]
     # the smaller types' DPI_192 entry is their DPI_96 skin, stretched
     layout_band = band if (dtype == 4 or band < 4) else 0
     c = Canvas(w, h, BASE)
     b = layout_band
-    c.rect(0, 0, w, TITLE_H[b], TITLE)
-    c.rect(0, TITLE_H[b], w, TITLE_H[b] + 1, LINE)
-    grid_x1 = GRID_X0[b] + 31 * (GRID_W[b] + 2)
-    eq_top = GRID_LABEL_Y[b] - scale(6, b)
+    title_h = L["DIALOG_TITLE_HEIGHT"][b]
+    grid_x0, grid_w = L["EQ_GRID_X0"][b], L["EQ_GRID_W"][b]
+    tools_x = L["TOOL_X0"][b]
+    c.rect(0, 0, w, title_h, TITLE)
+    c.rect(0, title_h, w, title_h + 1, LINE)
+    grid_x1 = grid_x0 + 31 * (grid_w + 2)
+    eq_top = L["EQ_NUMBER_Y"][b] - scale(6, b)
     # the band buttons' row ends a few pixels above the bridge buttons
-    eq_bottom = (RESET_Y[b] + BAND_BUTTON[b][1] + BRIDGE_Y[b]) // 2
+    eq_bottom = (L["BAND_RESET_Y"][b] + BAND_BUTTON[b][1] + L["BRIDGE_Y"][b]) // 2
     pad = scale(8, b)
     # response graph, equaliser grid, right-hand column of tools and filters
-    c.box(pad, TITLE_H[b] + pad, TOOLS_X[b] - 2 * pad, eq_top - pad, GRAPH, LINE)
-    c.box(GRID_X0[b] - pad, eq_top, grid_x1 + pad, eq_bottom, PANEL, LINE)
-    c.box(TOOLS_X[b] - pad, TITLE_H[b] + pad, w - pad, eq_bottom, PANEL, LINE)
+    c.box(pad, title_h + pad, tools_x - 2 * pad, eq_top - pad, GRAPH, LINE)
+    c.box(grid_x0 - pad, eq_top, grid_x1 + pad, eq_bottom, PANEL, LINE)
+    c.box(tools_x - pad, title_h + pad, w - pad, eq_bottom, PANEL, LINE)
     # the band grid's columns, a hairline between each
     for k in range(1, 31):
-        x = GRID_X0[b] + k * (GRID_W[b] + 2) - 1
+        x = grid_x0 + k * (grid_w + 2) - 1
         c.rect(x, eq_top + pad, x + 1, eq_bottom - pad, BASE)
     # channel strips below
     strip_top = eq_bottom + 1
     c.box(pad // 2, strip_top, w - pad // 2, h - pad // 2, PANEL, LINE)
     for x, bw in channel_buttons(dtype, b):
-        c.rect(x, CHANNEL_BUTTON_Y[b], x + bw, h - pad, STRIP)
+        c.rect(x, L["CHANNEL_BUTTON_Y"][b], x + bw, h - pad, STRIP)
+    # the routing grid: a darker well behind each output's cells and labels
+    for x0, y0, x1, y1 in routing_area(dtype, b):
+        c.box(x0, y0, x1, y1, ROUTING_WELL, LINE)
     return c
 
 
@@ -533,11 +558,9 @@ def paint_channel_button(selected):
 
 
 def paint_bridge(state):
-    heights = (24, 28, 32, 36, 38)
-
     def paint(band, dtype):
-        w = BRIDGE_WIDTH[dtype][band]
-        h = heights[band]
+        w = LAYOUT["BRIDGE_W"][band][dtype]
+        h = LAYOUT["BRIDGE_H"][band]
         c = Canvas(w, h, PANEL)
         # a bracket joining the two channels of the pair
         colour = {"on": BTN_DOWN_EDGE, "off": BTN_EDGE, "disabled": OFF_EDGE}[state]
@@ -580,7 +603,7 @@ def paint_tcp_state(index):
 def paint_logo_background(band, index):
     w, h = ((600, 312), (750, 390), (900, 468), (1048, 544), (1200, 624))[band]
     c = Canvas(w, h, BASE)
-    title = TITLE_H[band]
+    title = LAYOUT["DIALOG_TITLE_HEIGHT"][band]
     c.rect(0, 0, w, title, TITLE)
     c.rect(0, title, w, title + 1, LINE)
     s = scale(6, band)
@@ -769,9 +792,11 @@ def jobs(tables):
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--ids", required=True, help="res/bitmap_ids.h")
+    ap.add_argument("--layout", default=DEFAULT_LAYOUT, help="view/layout_tables.h")
     ap.add_argument("--out", help="output folder")
     ap.add_argument("--list", action="store_true", help="list the resources and their sizes")
     args = ap.parse_args(argv)
+    LAYOUT.update(read_layout(args.layout))
     tables = parse_tables(args.ids)
     if args.list:
         for rid, kind, name, make in jobs(tables):
