@@ -204,6 +204,15 @@ void PlaceBridgeButtons(const Ctx& c, std::vector<Placement>& out)
 
 void PlaceCurveButtons(const Ctx& c, std::vector<Placement>& out)
 {
+    // The graph fills the skin's graph panel up to its column of curve
+    // buttons; the skin draws that panel from these same tables, at the
+    // band's own DPI, so the graph is placed at that DPI too.
+    static constexpr BandInts BAND_DPI = {96, 120, 144, 168, 192};
+    const auto skin = [&](int v) { return ScaleByDpi(v, BAND_DPI[c.band]); };
+    const int inset = skin(8) + 2;
+    const int top = DIALOG_TITLE_HEIGHT[c.band] + inset;
+    const int bottom = EQ_NUMBER_Y[c.band] - skin(6) - inset;
+    Add(out, IDC_SPECTRUM, inset, top, CURVE_X[c.band] - skin(8) - inset, bottom - top);
     const LayoutSize s = c.Bitmap(res::CURVE_SHOWN_BITMAPS[0][c.band]);
     const int y0 = CURVE_Y0[c.band][c.type == DEVICE_16CH_TYPE ? 1 : 0];
     const int step = CURVE_STEP[c.band][c.type];

@@ -77,6 +77,8 @@ void CKestraDlg::RelayoutAll()
     LayoutBridgeButtons();
     LayoutLinkButtons();
     LayoutCurveButtons();
+    // The graph has just been given its place: its plot follows the new size.
+    RefreshGraph(false);
     LayoutStatusLabels();
     DrawChannelMarker();
     OnApplyModelLayout(0, 0);
