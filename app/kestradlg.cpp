@@ -183,6 +183,20 @@ CKestraDlg::CKestraDlg(CWnd* parent, KestraDlgOptions options)
         m_hIcon = app->LoadIcon(IDR_MAINFRAME);
     else
         m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    if (m_options.screenDpi > 0) {
+        DWORD size = 0;
+        const void* t = kestra::fw::LoadResourceBytes(AfxGetResourceHandle(), RT_DIALOG,
+                                                      MAKEINTRESOURCEW(IDD_KESTRA_DIALOG), AfxGetResourceLanguage(), &size);
+        HDC screen = ::GetDC(nullptr);
+        const int systemDpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ::ReleaseDC(nullptr, screen);
+        if (t && systemDpi > 0) {
+            const int dpi = m_options.screenDpi;
+            m_screenTemplate = kestra::fw::DialogTemplateWithPointSize(
+                t, size, [dpi, systemDpi](WORD points) { return static_cast<WORD>(points * dpi / systemDpi); });
+            m_lpDialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(m_screenTemplate.data());
+        }
+    }
 }
 
 CKestraDlg::~CKestraDlg()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/window_events.h"
 #include "controls/entry_box.h"
@@ -43,7 +44,8 @@ struct KestraDlgOptions {
     // test that is not about it lays the window out for the type in force.
     bool modelChooser = true;
     // Stands for the screen's horizontal DPI when not 0, so that every DPI
-    // band can be laid out on one screen.
+    // band can be laid out on one screen; the window's template font grows
+    // with it, so the template's own places scale as on that screen.
     int screenDpi = 0;
 };
 
@@ -243,6 +245,7 @@ private:
 
     KestraDlgOptions m_options;
     HICON m_hIcon = nullptr;
+    std::vector<BYTE> m_screenTemplate;  // template 102 scaled to screenDpi
     WindowLinkEvents m_events;
     DeviceLink m_link;
     TcpLink m_tcpLink;

@@ -60,4 +60,46 @@ bool LoadStringInLanguage(HINSTANCE instance, UINT id, LANGID language, std::wst
     return true;
 }
 
+namespace {
+
+// Skips a sz_Or_Ord field; the offset after it, or size when it runs past the end.
+size_t SkipSzOrOrd(const BYTE* t, DWORD size, size_t at) noexcept
+{
+    if (at + 2 > size) return size;
+    const WORD first = static_cast<WORD>(t[at] | (t[at + 1] << 8));
+    if (first == 0) return at + 2;
+    if (first == 0xFFFF) return at + 4;
+    for (; at + 2 <= size; at += 2)
+        if (t[at] == 0 && t[at + 1] == 0) return at + 2;
+    return size;
+}
+
+}  // namespace
+
+namespace detail {
+
+size_t DialogTemplateFontOffset(const BYTE* t, DWORD size) noexcept
+{
+    if (size < 18) return 0;
+    const bool extended = t[2] == 0xFF && t[3] == 0xFF;
+    // DLGTEMPLATEEX: version, signature, help id, extended style, style...;
+    // DLGTEMPLATE: style first.
+    const size_t styleAt = extended ? 12 : 0;
+    const DWORD style = static_cast<DWORD>(t[styleAt] | (t[styleAt + 1] << 8) | (t[styleAt + 2] << 16) |
+                                           (static_cast<DWORD>(t[styleAt + 3]) << 24));
+    if (!(style & DS_SETFONT)) return 0;
+    size_t at = extended ? 26 : 18;
+    at = SkipSzOrOrd(t, size, at);  // menu
+    at = SkipSzOrOrd(t, size, at);  // class
+    at = SkipSzOrOrd(t, size, at);  // title
+    return at + 2 <= size ? at : 0;
+}
+
+}  // namespace detail
+
+std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize)
+{
+    return DialogTemplateWithPointSize(dialogTemplate, size, [pointSize](WORD) { return pointSize; });
+}
+
 }  // namespace kestra::fw

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 HINSTANCE AfxGetInstanceHandle() noexcept;
 HINSTANCE AfxGetResourceHandle() noexcept;
@@ -22,5 +23,31 @@ HRSRC FindResourceInLanguage(HINSTANCE instance, LPCWSTR type, LPCWSTR name, LAN
 const void* LoadResourceBytes(HINSTANCE instance, LPCWSTR type, LPCWSTR name, LANGID language, DWORD* size = nullptr) noexcept;
 // False when the id has no text (absent or empty) in the chosen table.
 bool LoadStringInLanguage(HINSTANCE instance, UINT id, LANGID language, std::wstring& text);
+// A copy of a dialog template (either form) whose font has pointSize(old
+// point size) points: dialog units, and so the template's own places and
+// sizes, then scale as on a screen of another DPI. A template without a font
+// of its own is copied unchanged.
+template <class F>
+std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD size, F pointSize);
+std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize);
+
+namespace detail {
+// Offset of the font's point size in a template, or 0 when it has no font.
+size_t DialogTemplateFontOffset(const BYTE* t, DWORD size) noexcept;
+}
+
+template <class F>
+std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD size, F pointSize)
+{
+    const auto* t = static_cast<const BYTE*>(dialogTemplate);
+    std::vector<BYTE> copy(t, t + size);
+    if (const size_t at = detail::DialogTemplateFontOffset(t, size)) {
+        WORD points = static_cast<WORD>(copy[at] | (copy[at + 1] << 8));
+        points = static_cast<WORD>(pointSize(points));
+        copy[at] = static_cast<BYTE>(points & 0xFF);
+        copy[at + 1] = static_cast<BYTE>(points >> 8);
+    }
+    return copy;
+}
 
 }  // namespace kestra::fw

@@ -1,5 +1,7 @@
 #include "window_pixels.h"
 
+#include "framework/resources.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -122,38 +124,9 @@ ClientPixels CaptureClient(HWND window)
     return shot;
 }
 
-namespace {
-
-// Skips a sz_Or_Ord field of a template; returns the offset after it.
-size_t SkipSzOrOrd(const BYTE* t, size_t at)
-{
-    WORD first;
-    std::memcpy(&first, t + at, 2);
-    if (first == 0) return at + 2;
-    if (first == 0xFFFF) return at + 4;
-    while (true) {
-        WORD c;
-        std::memcpy(&c, t + at, 2);
-        at += 2;
-        if (c == 0) return at;
-    }
-}
-
-}  // namespace
-
 std::vector<BYTE> TemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize)
 {
-    const auto* t = static_cast<const BYTE*>(dialogTemplate);
-    std::vector<BYTE> copy(t, t + size);
-    WORD signature;
-    std::memcpy(&signature, t + 2, 2);
-    // DLGTEMPLATEEX: version, signature, help id, extended style, style, item count, x, y, cx, cy
-    size_t at = signature == 0xFFFF ? 26 : 18;
-    at = SkipSzOrOrd(t, at);  // menu
-    at = SkipSzOrOrd(t, at);  // class
-    at = SkipSzOrOrd(t, at);  // title
-    std::memcpy(copy.data() + at, &pointSize, 2);
-    return copy;
+    return kestra::fw::DialogTemplateWithPointSize(dialogTemplate, size, pointSize);
 }
 
 RECT ChildRect(HWND parent, int id)
