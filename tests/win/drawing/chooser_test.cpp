@@ -1,0 +1,178 @@
+// The machine-model chooser inside the main window's start-up: what each way
+// of ending it leaves in the model and the window.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/kestradlg.h"
+#include "app_fixture.h"
+#include "framework/prompts.h"
+#include "link/hid_fake.h"
+#include "loopback_emulator.h"
+#include "model/model.h"
+#include "res/resource.h"
+#include "ui_script.h"
+
+using kestra::CKestraDlg;
+using kestra::g_model;
+using kestra::test::UiScript;
+
+namespace {
+
+struct ChooserRun {
+    INT_PTR mainResult = 0;
+    bool timedOut = false;
+    bool chooserSeen = false;
+    bool chooserGoneBeforeMain = false;
+    bool mainVisibleAfter = false;
+    uint8_t relayoutOnInfo = 0;
+    int laidOutType = -1;
+};
+
+// Starts the main window with the chooser; `act` runs once on the chooser
+// (returns true when done), then the script waits for the chooser to close
+// and closes the main window, unless the chooser already ended the program.
+ChooserRun RunChooser(const std::function<void(CKestraDlg&)>& prepare,
+                      const std::function<bool(CKestraDlg&, HWND chooser)>& act, uint16_t port = 0)
+{
+    kestra::test::PrepareProcess();
+    kestra::test::FreshModel();
+    kestra::FakeHidTransport hid;
+    kestra::KestraDlgOptions options = kestra::test::OptionsFor(port ? port : kestra::test::DeadPort(), hid);
+    options.modelChooser = true;
+    auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
+    if (prepare)
+        prepare(*dlg);
+    ChooserRun run;
+    HWND main = nullptr;
+    HWND chooser = nullptr;
+    UiScript script(&main, {
+        [&] {
+            main = dlg->GetSafeHwnd();
+            const std::vector<HWND> dialogs = kestra::test::OtherVisibleDialogs(main);
+            if (dialogs.size() != 1)
+                return false;
+            chooser = dialogs[0];
+            run.chooserSeen = true;
+            return true;
+        },
+        [&] { return act(*dlg, chooser); },
+        [&] { return !::IsWindow(chooser) || !::IsWindowVisible(chooser); },
+        [&] {
+            run.chooserGoneBeforeMain = true;
+            run.mainVisibleAfter = ::IsWindow(main) && ::IsWindowVisible(main);
+            run.relayoutOnInfo = dlg->RelayoutOnInfo();
+            run.laidOutType = dlg->LaidOutDeviceType();
+            if (::IsWindow(main))
+                ::PostMessageW(main, WM_CLOSE, 0, 0);
+            return true;
+        },
+    }, 15000);
+    run.mainResult = dlg->DoModal();
+    run.timedOut = script.TimedOut();
+    return run;
+}
+
+void PostCommand(HWND dialog, int id, int code)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+}  // namespace
+
+TEST_CASE("Double-clicking a model's name accepts it: identity, default routing, relayout asked for")
+{
+    const ChooserRun run = RunChooser({}, [](CKestraDlg&, HWND chooser) {
+        PostCommand(chooser, IDC_LOGO_NAME6, STN_DBLCLK);  // "Ubrin"
+        return true;
+    });
+    CHECK_FALSE(run.timedOut);
+    CHECK(run.chooserGoneBeforeMain);
+    CHECK(g_model.deviceType == kestra::DEVICE_16CH);
+    CHECK(g_model.maxDelay == 850);
+    CHECK(g_model.routing[8] == 0x10540);
+    CHECK(g_model.routing[12] == 0x541);
+    CHECK(run.relayoutOnInfo == 1);
+    CHECK(run.laidOutType == kestra::DEVICE_16CH);
+}
+
+TEST_CASE("The Enter key accepts the model the chooser opened with, although its OK button is hidden")
+{
+    const ChooserRun run = RunChooser(
+        [](CKestraDlg&) {
+            g_model.deviceType = kestra::DEVICE_8CH;
+            g_model.modelVariantB = 0;  // "Pellam"
+            g_model.maxDelay = 850;
+        },
+        [](CKestraDlg&, HWND chooser) {
+            HWND focus = ::GetFocus();
+            ::PostMessageW(focus && ::GetParent(focus) == chooser ? focus : chooser, WM_KEYDOWN, VK_RETURN, 0);
+            return true;
+        });
+    CHECK_FALSE(run.timedOut);
+    CHECK(g_model.deviceType == kestra::DEVICE_8CH);
+    CHECK(g_model.modelVariantB == 0);
+    CHECK(g_model.maxDelay == 600);
+    CHECK(g_model.routing[5] == 0xAA0);
+    CHECK(run.relayoutOnInfo == 1);
+}
+
+TEST_CASE("A processor that identifies itself while the chooser is open closes it; its identity stands")
+{
+    // The read-back that follows is answered too; any box is answered here.
+    kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{[](const kestra::fw::MessageBoxRequest&) { return IDOK; }, {}}};
+    kestra::test::LoopbackEmulator processor;  // sixteen outputs
+    const ChooserRun run = RunChooser(
+        [](CKestraDlg&) { g_model.deviceType = kestra::DEVICE_6CH; },
+        [](CKestraDlg&, HWND) { return true; },  // nothing clicked
+        processor.Port());
+    CHECK_FALSE(run.timedOut);
+    CHECK(run.chooserGoneBeforeMain);
+    CHECK(g_model.deviceType == kestra::DEVICE_16CH);
+    CHECK(run.relayoutOnInfo == 0);
+    CHECK(run.laidOutType == kestra::DEVICE_16CH);
+}
+
+TEST_CASE("Accepting after the processor identified itself, before the poll saw it, keeps the identified device")
+{
+    const ChooserRun run = RunChooser({}, [](CKestraDlg& dlg, HWND chooser) {
+        {
+            std::lock_guard lock(dlg.Link().ModelMutex());
+            g_model.deviceType = kestra::DEVICE_12CH;
+            g_model.modelVariantB = 0;
+            g_model.maxDelay = 850;
+            ++g_model.identifyCount;  // the dispatcher's write; its flag comes later
+        }
+        PostCommand(chooser, IDC_LOGO_ENTER, BN_CLICKED);
+        return true;
+    });
+    CHECK_FALSE(run.timedOut);
+    CHECK(g_model.deviceType == kestra::DEVICE_12CH);
+    CHECK(g_model.modelVariantB == 0);
+    CHECK(g_model.maxDelay == 850);
+    CHECK(run.relayoutOnInfo == 0);
+}
+
+TEST_CASE("Cancel and Esc in the chooser end the program")
+{
+    for (bool escape : {false, true}) {
+        CAPTURE(escape);
+        const ChooserRun run = RunChooser({}, [escape](CKestraDlg&, HWND chooser) {
+            if (escape)
+                ::PostMessageW(chooser, WM_COMMAND, IDCANCEL, 0);
+            else
+                PostCommand(chooser, IDCANCEL, BN_CLICKED);
+            return true;
+        });
+        CHECK_FALSE(run.timedOut);
+        CHECK(run.chooserSeen);
+        CHECK(run.mainResult == IDCANCEL);
+        // The main window never came up after the chooser.
+        CHECK_FALSE(run.mainVisibleAfter);
+    }
+}

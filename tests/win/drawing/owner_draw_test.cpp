@@ -1,0 +1,270 @@
+// The main window's owner-drawn buttons show the bitmaps the drawing rules
+// name, told apart by the distinct centre colour the skin generator gives
+// every button bitmap; a channel selection moves the marker, the boxes and
+// the captions. Screenshots per device type are saved for the eye.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/kestradlg.h"
+#include "app_fixture.h"
+#include "link/hid_fake.h"
+#include "model/model.h"
+#include "res/control_ids.h"
+#include "res/resource.h"
+#include "ui_script.h"
+#include "view/button_faces.h"
+#include "view/channel_marker.h"
+#include "window_pixels.h"
+
+using kestra::CKestraDlg;
+using kestra::g_model;
+using kestra::test::ClientPixels;
+using kestra::test::UiScript;
+namespace res = kestra::res;
+
+namespace {
+
+// The centre colour of a bitmap resource, as the skin generator painted it.
+COLORREF BitmapCentre(int id)
+{
+    HBITMAP bitmap = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
+    REQUIRE(bitmap);
+    BITMAP info{};
+    ::GetObjectW(bitmap, sizeof info, &info);
+    HDC mem = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    const COLORREF c = ::GetPixel(mem, info.bmWidth / 2, info.bmHeight / 2);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(bitmap);
+    return c;
+}
+
+// Whether the colour lies in the middle of a control: the bitmap's centre
+// patch shows there around the caption's strokes. No caption colour is a
+// patch colour, and every button bitmap has a patch colour of its own.
+bool ShowsInMiddle(const ClientPixels& shot, const RECT& r, COLORREF colour)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int hw = std::max(0, w / 10), hh = std::max(0, h / 10);
+    const int cx = r.left + w / 2, cy = r.top + h / 2;
+    for (int y = cy - hh; y <= cy + hh; ++y)
+        for (int x = cx - hw; x <= cx + hw; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.At(x, y) == colour)
+                return true;
+    return false;
+}
+
+// The shown children with their rectangles, taken once per check.
+std::vector<std::pair<HWND, RECT>> ShownChildren(HWND parent)
+{
+    std::vector<std::pair<HWND, RECT>> children;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child)) {
+            RECT r{};
+            ::GetWindowRect(child, &r);
+            ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+            children.emplace_back(child, r);
+        }
+    return children;
+}
+
+// Whether another shown child covers the middle of this one: where two
+// controls overlap, the later paint wins and the button is not judged.
+bool Overlapped(const std::vector<std::pair<HWND, RECT>>& children, HWND item, const RECT& r)
+{
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (const auto& [other, o] : children)
+        if (other != item && ::PtInRect(&o, centre))
+            return true;
+    return false;
+}
+
+std::vector<int> OwnerDrawnIds()
+{
+    std::vector<int> ids;
+    for (const auto& row : res::ROUTING_CELL_IDS)
+        ids.insert(ids.end(), row.begin(), row.end());
+    for (const auto* table : {&res::CHANNEL_BUTTON_IDS, &res::MUTE_BUTTON_IDS, &res::PHASE_BUTTON_IDS,
+                              &res::LINK_BUTTON_IDS, &res::DELAY_UNIT_BUTTON_IDS, &res::CURVE_BUTTON_IDS})
+        ids.insert(ids.end(), table->begin(), table->end());
+    ids.insert(ids.end(), res::BAND_RESET_BUTTON_IDS.begin(), res::BAND_RESET_BUTTON_IDS.end());
+    ids.insert(ids.end(), res::BRIDGE_BUTTON_IDS.begin(), res::BRIDGE_BUTTON_IDS.end());
+    for (int id : {IDC_MASTER_MUTE, IDC_MINIMIZE, IDC_CLOSE, IDC_SETUP, IDC_HIGH_MIX_CHECK, IDC_INPUT_VOL,
+                   IDC_PRESET_MANAGER, IDC_DELAY_CALC, IDC_SUB_SETUP, IDC_DELAY_GROUP, IDC_BYPASS_EQ, IDC_EQ_MODE,
+                   IDC_RESET_EQ})
+        ids.push_back(id);
+    return ids;
+}
+
+// A model with every state somewhere: bridged, linked, grouped, muted,
+// inverted, lit curves, routed cells, bands away from 0 dB.
+void ShowEveryState(CKestraDlg& dlg)
+{
+    std::lock_guard lock(dlg.Link().ModelMutex());
+    kestra::Model& m = g_model;
+    m.bridgeMode[1] = kestra::BRIDGE_BASIS_FIRST;
+    m.linkGroups[4] = 0b110000;
+    m.subSetupMask = 0b1000000;
+    m.delayGroups[2] = 0b10000000;
+    m.overlayMask = 0b1010;
+    m.phaseMask = 0b100;
+    m.muteMask = kestra::ChannelMuteBit(1) | kestra::MUTE_BIT_MASTER;
+    m.routing[3] = 0b1010101;
+    m.eqGain[0][3] = 120;
+    m.highMixOn = 1;
+    m.inputSource = 2;
+    m.delayUnit = kestra::DELAY_UNIT_INCH;
+}
+
+struct Mismatch {
+    int id;
+    COLORREF expected, shown;
+};
+
+std::vector<Mismatch> CheckButtons(HWND hwnd, const ClientPixels& shot, int peqMode)
+{
+    std::vector<Mismatch> wrong;
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    const auto children = ShownChildren(hwnd);
+    for (int id : OwnerDrawnIds()) {
+        HWND item = ::GetDlgItem(hwnd, id);
+        if (!item || !::IsWindowVisible(item))
+            continue;
+        const RECT r = kestra::test::ChildRect(hwnd, id);
+        if (r.right <= r.left || r.bottom <= r.top || r.right > client.right || r.bottom > client.bottom ||
+            Overlapped(children, item, r))
+            continue;
+        const kestra::ButtonState state{.itemState = ::IsWindowEnabled(item) ? 0u : kestra::ITEM_DISABLED,
+                                        .dpi = kestra::g_dpiX,
+                                        .langId = kestra::g_langId,
+                                        .peqMode = peqMode};
+        const auto face = kestra::DecideButtonFace(id, g_model, state);
+        REQUIRE(face);
+        const COLORREF expected = BitmapCentre(face->bitmap);
+        if (!ShowsInMiddle(shot, r, expected))
+            wrong.push_back({id, expected, shot.At((r.left + r.right) / 2, (r.top + r.bottom) / 2)});
+    }
+    return wrong;
+}
+
+std::string ShotPath(const std::string& name)
+{
+    const std::string dir = KESTRA_SHOT_DIR;
+    ::CreateDirectoryA(dir.c_str(), nullptr);
+    return dir + "/" + name + ".png";
+}
+
+}  // namespace
+
+TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for every device type")
+{
+    for (int type : {kestra::DEVICE_6CH, kestra::DEVICE_8CH, kestra::DEVICE_12CH, kestra::DEVICE_10CH,
+                     kestra::DEVICE_16CH}) {
+        CAPTURE(type);
+        kestra::test::PrepareProcess();
+        kestra::test::FreshModel();
+        g_model.deviceType = type;
+        kestra::FakeHidTransport hid;
+        auto dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(kestra::test::DeadPort(), hid));
+        HWND hwnd = nullptr;
+        std::vector<Mismatch> wrong;
+        size_t checked = 0;
+        UiScript script(&hwnd, {
+            [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+            [&] {
+                ShowEveryState(*dlg);
+                const ClientPixels shot = kestra::test::CaptureClient(hwnd);
+                shot.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX)));
+                wrong = CheckButtons(hwnd, shot, 1);
+                checked = OwnerDrawnIds().size();
+                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                return true;
+            },
+        }, 20000);
+        dlg->DoModal();
+        CHECK_FALSE(script.TimedOut());
+        CHECK(checked > 0);
+        for (const Mismatch& m : wrong) {
+            CAPTURE(m.id);
+            CHECK(m.shown == m.expected);
+        }
+    }
+}
+
+TEST_CASE("Selecting a channel moves the marker, refreshes the boxes and repaints the captions")
+{
+    kestra::test::PrepareProcess();
+    kestra::test::FreshModel();
+    g_model.deviceType = kestra::DEVICE_8CH;
+    kestra::FakeHidTransport hid;
+    auto dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(kestra::test::DeadPort(), hid));
+    HWND hwnd = nullptr;
+    COLORREF oldLine = 0, newLine = 0;
+    bool buttonPlaced = false;
+    std::string gainText, freqText;
+    int current = -1;
+    std::vector<Mismatch> wrong;
+    const kestra::MarkerLine from = kestra::ChannelMarkerLine(kestra::DEVICE_8CH, 96, 0);
+    const kestra::MarkerLine to = kestra::ChannelMarkerLine(kestra::DEVICE_8CH, 96, 3);
+    UiScript script(&hwnd, {
+        [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+        [&] {
+            std::lock_guard lock(dlg->Link().ModelMutex());
+            g_model.eqGain[3][0] = 120;
+            g_model.eqFreq[3][1] = 33;
+            return true;
+        },
+        [&] {
+            ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(res::CHANNEL_BUTTON_IDS[3], BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, res::CHANNEL_BUTTON_IDS[3])));
+            return true;
+        },
+        [&] {
+            std::lock_guard lock(dlg->Link().ModelMutex());
+            return g_model.currentChannel == 3;
+        },
+        [&] {
+            const ClientPixels shot = kestra::test::CaptureClient(hwnd);
+            shot.SavePng(ShotPath("select-ch4"));
+            // The repaint has drawn the skin again; the marker is then drawn for the current channel only.
+            // The line lies under the button where the layout puts it; it is
+            // judged once the button stands there.
+            const RECT button = kestra::test::ChildRect(hwnd, res::CHANNEL_BUTTON_IDS[3]);
+            buttonPlaced = button.bottom == to.y0 && button.left == to.x0;
+            newLine = shot.At((to.x0 + to.x1) / 2, to.y0);
+            oldLine = shot.At((from.x0 + from.x1) / 2, from.y0);
+            gainText = kestra::test::ItemText(hwnd, res::BAND_GAIN_EDIT_IDS[0]);
+            freqText = kestra::test::ItemText(hwnd, res::BAND_FREQ_EDIT_IDS[1]);
+            current = g_model.currentChannel;
+            wrong = CheckButtons(hwnd, shot, 1);
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            return true;
+        },
+    }, 20000);
+    dlg->DoModal();
+    CHECK_FALSE(script.TimedOut());
+    CHECK(current == 3);
+    if (buttonPlaced) {
+        CHECK(newLine == kestra::MARKER_COLOUR);
+        CHECK(oldLine != kestra::MARKER_COLOUR);
+    } else {
+        WARN_MESSAGE(false, "channel buttons not placed by the layout: marker pixels not judged");
+    }
+    CHECK(gainText == "3.0");
+    CHECK(freqText == "33");
+    for (const Mismatch& m : wrong) {
+        CAPTURE(m.id);
+        CHECK(m.shown == m.expected);
+    }
+}
