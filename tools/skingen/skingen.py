@@ -789,9 +789,10 @@ def jobs(tables):
                 yield rid, "bmp", name, (lambda p=painter, b=band, i=index: p(b, i))
 
 
-# Families of owner-drawn buttons: each of their bitmaps gets a patch at its
-# centre in a colour no other button bitmap has, so that a window test can
-# tell from the centre pixel of a button which bitmap was drawn.
+# Families of owner-drawn buttons: the middle of each of their bitmaps carries
+# a mark of its own in the lowest three bits of every colour channel, so that
+# a window test can tell from the middle of a button which bitmap was drawn,
+# while the eye sees the picture unchanged (no channel moves by more than 7).
 MARKED_TABLES = (
     "ROUTING_ON_BITMAPS", "ROUTING_OFF_BITMAPS", "BAND_FLAT_BITMAPS", "BAND_NOT_FLAT_BITMAPS",
     "CHANNEL_BUTTON_SELECTED_BITMAPS", "CHANNEL_BUTTON_NORMAL_BITMAPS", "MUTE_ON_BITMAPS", "MUTE_OFF_BITMAPS",
@@ -806,33 +807,42 @@ MARKED_TABLES = (
 )
 
 
-def centre_colour(n):
-    """The n-th marking colour (RGB); distinct for n below 512."""
-    step = 28
-    return (0x20 + (n % 8) * step, 0x20 + (n // 8 % 8) * step, 0x20 + (n // 64 % 8) * step)
+def mark_bits(n):
+    """The low bits (r, g, b) of the n-th mark; distinct for n below 511, and
+    never all ones, the bits of white captions."""
+    return (n % 8, n // 8 % 8, n // 64 % 8)
 
 
 def marked(tables):
-    """(id, kind, name, make, centre RGB or None): the button bitmaps with
-    their centre patch painted in."""
+    """(id, kind, name, make, marked): the button bitmaps, those of the marked
+    families with their mark painted in."""
     counter = 0
     for rid, kind, name, make in jobs(tables):
         if name not in MARKED_TABLES:
-            yield rid, kind, name, make, None
+            yield rid, kind, name, make, False
             continue
-        colour = centre_colour(counter)
+        bits = mark_bits(counter)
         counter += 1
 
-        def stamped(make=make, colour=colour):
+        def stamped(make=make, bits=bits):
             img = make()
             pw, ph = max(1, img.w // 4), max(1, img.h // 4)
             x0, y0 = (img.w - pw) // 2, (img.h - ph) // 2
-            img.rect(x0, y0, x0 + pw, y0 + ph, colour)
-            # the centre pixel itself, whatever the rounding
-            img.rect(img.w // 2, img.h // 2, img.w // 2 + 1, img.h // 2 + 1, colour)
+            # the middle quarter, and the centre pixel itself whatever the rounding
+            cells = [(x, y) for y in range(y0, y0 + ph) for x in range(x0, x0 + pw)]
+            cells.append((img.w // 2, img.h // 2))
+            for x, y in cells:
+                row = img.rows[y]
+                for k, bit in zip((2, 1, 0), bits):  # rows hold B, G, R
+                    row[x * 3 + k] = (row[x * 3 + k] & ~7) | bit
             return img
 
-        yield rid, kind, name, stamped, colour
+        yield rid, kind, name, stamped, True
+
+
+def centre_of(img):
+    b, g, r = img.rows[img.h // 2][img.w // 2 * 3:img.w // 2 * 3 + 3]
+    return (r, g, b)
 
 
 def main(argv):
@@ -845,9 +855,9 @@ def main(argv):
     LAYOUT.update(read_layout(args.layout))
     tables = parse_tables(args.ids)
     if args.list:
-        for rid, kind, name, make, colour in marked(tables):
+        for rid, kind, name, make, is_marked in marked(tables):
             img = make()
-            centre = "" if colour is None else " centre #%02x%02x%02x" % colour
+            centre = " centre #%02x%02x%02x" % centre_of(img) if is_marked else ""
             print(f"{rid:5d} {kind} {img.w}x{img.h} {name}{centre}")
         return 0
     if not args.out:
