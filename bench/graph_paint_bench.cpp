@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "graph/spectrum.h"
-#include "model/defaults.h"
+#include "busy_graph_model.h"
 
 using namespace kestra;
 
 namespace {
 
 void Run(const char* name, int width, int height, int dpi) {
-    auto m = std::make_unique<Model>();
-    ResetAllParameters(*m);
-    for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        for (int b = 0; b < BAND_COUNT; ++b) m->eqGain[c][b] = 150 + ((b * 7 + c * 13) % 61) - 30;
-        m->hpfFreq[c] = 40 + 10 * c, m->hpfSlope[c] = c % 8;
-        m->lpfFreq[c] = 8000 + 500 * c, m->lpfSlope[c] = (c + 3) % 8, m->lpfType[c] = c % 3;
-    }
-    m->overlayMask = 0xFFFF;
-    m->currentChannel = 3;
+    auto m = bench::BusyGraphModel();
     Spectrum graph(*m);
     graph.SetScreenDpi(dpi);
     const GraphRect client{0, 0, width, height};
