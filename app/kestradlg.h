@@ -16,7 +16,7 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "framework/gdi.h"
-#include "graph/win/spectrum_wnd.h"
+#include "graph/win/response_graph_wnd.h"
 #include "link/device_link.h"
 #include "link/hid_link.h"
 #include "link/tcp_link.h"

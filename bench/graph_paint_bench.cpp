@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 #include "busy_graph_model.h"
 
 using namespace kestra;

@@ -2,7 +2,7 @@
 // in parametric mode), the selected band's Q handles, the filter markers.
 #include <algorithm>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 
 namespace kestra {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 
 namespace kestra {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 #include "view/layout.h"
 
 namespace kestra {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "graph/win/spectrum_wnd.h"
+#include "graph/win/response_graph_wnd.h"
 #include "../busy_graph_model.h"
 
 using namespace kestra;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 #include "model/defaults.h"
 
 namespace kestra {

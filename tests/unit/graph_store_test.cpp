@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 #include "link/sync_graph.h"
 #include "model/blocks.h"
 #include "model/defaults.h"

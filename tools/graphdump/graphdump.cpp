@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 #include "json.h"
 #include "model/defaults.h"
 

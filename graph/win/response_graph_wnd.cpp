@@ -1,4 +1,4 @@
-#include "graph/win/spectrum_wnd.h"
+#include "graph/win/response_graph_wnd.h"
 
 #include <objidl.h>
 #include <gdiplus.h>

@@ -10,7 +10,7 @@
 
 #include "framework/controls.h"
 #include "framework/msgmap.h"
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 
 namespace kestra {
 

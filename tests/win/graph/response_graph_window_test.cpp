@@ -13,7 +13,7 @@
 
 #include "framework/framework.h"
 #include "graph/win/drag_hook.h"
-#include "graph/win/spectrum_wnd.h"
+#include "graph/win/response_graph_wnd.h"
 #include "model/defaults.h"
 #include "window_pixels.h"
 

@@ -1,4 +1,4 @@
-#include "graph/spectrum.h"
+#include "graph/response_graph.h"
 
 #include <algorithm>
 
