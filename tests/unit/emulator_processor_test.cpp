@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "link/frame.h"
+#include "model/blocks.h"
 #include "tools/emulator/session.h"
 
 using namespace kestra;
@@ -144,6 +145,41 @@ TEST_CASE("Window writes land in their block; windows outside it change nothing"
     std::vector<uint8_t> route{0x16, 0x01, 0x50, 5, 9, 9, 9, 9, 9};  // 336..340 of 341
     rig.Send(route);
     CHECK(rig.processor.EqUser2()[340] == 9);
+}
+
+TEST_CASE("The log names each value a window write changed, once, as the block holds it") {
+    TcpRig rig;
+    std::vector<std::string> log;
+    rig.session.SetLog([&](std::string_view line) { log.emplace_back(line); });
+    const auto notes = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : log)
+            if (line.rfind("-- ", 0) == 0) out.push_back(line.substr(3));
+        log.clear();
+        return out;
+    };
+    const int gain18 = EqUserLayoutOf(0).gain + 2 * 17;
+    const int freq1Ch13 = EqUserLayoutOf(12).freq;
+    struct Case { Bytes payload; std::vector<std::string> told; };
+    const Case cases[] = {
+        // only the low byte of 150 -> 100 differs: still one value
+        {{0x11, 0, static_cast<uint8_t>(gain18), 2, 0x00, 0x64}, {"CH1 band 18 gain 100"}},
+        // the same bytes again change nothing
+        {{0x11, 0, static_cast<uint8_t>(gain18), 2, 0x00, 0x64}, {}},
+        // a window across the end of CH1's gains into its Q values
+        {{0x11, 0, static_cast<uint8_t>(gain18 + 26), 4, 0x00, 0x00, 0x00, 0x01},
+         {"CH1 band 31 gain 0", "CH1 band 1 q 1"}},
+        {{0x11, static_cast<uint8_t>(freq1Ch13 >> 8), static_cast<uint8_t>(freq1Ch13), 2, 0x01, 0x00},
+         {"CH13 band 1 freq 256"}},
+        {{0x16, 0x01, 0x32, 4, 0x00, 0x05, 0x00, 0x04}, {"link group 1 mask 0x0005", "link group 2 mask 0x0004"}},
+        {{0x16, 0x01, 0x52, 3, 0x00, 0x04, 0x01}, {"overlay mask 0x0004", "bridges 0x01"}},
+        {{0x16, 0x00, 0x30, 1, 0x07}, {"byte 48 7"}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.told.size());
+        rig.Send(c.payload);
+        CHECK(notes() == c.told);
+    }
 }
 
 TEST_CASE("Presets: store under a name, load, delete, and the names travel in the backup") {

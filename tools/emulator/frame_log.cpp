@@ -1,6 +1,9 @@
 #include "tools/emulator/frame_log.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "model/blocks.h"
 
 namespace kestra::emu {
 
@@ -28,7 +31,70 @@ std::string Name(std::span<const uint8_t> p) {
     return '"' + name + '"';
 }
 
+// A named value of a block: where it starts, how many bytes (1, or 2 big-endian).
+struct Field {
+    std::string name;
+    int at = 0;
+    int width = 1;
+    bool hex = false;  // masks
+};
+
+Field EqUserField(int offset) {
+    static const char* const kBandFields[] = {"freq", "gain", "q"};
+    for (int c = 0; c < kestra::CHANNEL_COUNT; ++c) {
+        const kestra::EqUserChannelLayout l = kestra::EqUserLayoutOf(c);
+        const int bandBases[] = {l.freq, l.gain, l.q};
+        for (int f = 0; f < 3; ++f) {
+            const int band = (offset - bandBases[f]) / 2;
+            if (offset >= bandBases[f] && band < kestra::BAND_COUNT)
+                return {Format("CH%d band %d ", c + 1, band + 1) + kBandFields[f], bandBases[f] + 2 * band, 2};
+        }
+        const struct { int at, width; const char* name; } filters[] = {
+            {l.hpfFreq, 2, "high-pass freq"}, {l.hpfType, 1, "high-pass type"}, {l.hpfSlope, 1, "high-pass slope"},
+            {l.lpfFreq, 2, "low-pass freq"},  {l.lpfType, 1, "low-pass type"},  {l.lpfSlope, 1, "low-pass slope"},
+            {l.level, 1, "level byte"},       {l.delayHigh, 1, "delay high byte"}, {l.delayLow, 1, "delay low byte"}};
+        for (const auto& f : filters)
+            if (offset >= f.at && offset < f.at + f.width) return {Format("CH%d ", c + 1) + f.name, f.at, f.width};
+    }
+    return {Format("byte %d", offset), offset, 1};
+}
+
+Field EqUser2Field(int offset) {
+    using namespace kestra;
+    if (offset >= EQ_USER2_LINK_GROUPS && offset < EQ_USER2_OVERLAY) {
+        const int g = (offset - EQ_USER2_LINK_GROUPS) / 2;
+        return {Format("link group %d mask", g + 1), EQ_USER2_LINK_GROUPS + 2 * g, 2, true};
+    }
+    if (offset == EQ_USER2_OVERLAY || offset == EQ_USER2_OVERLAY + 1) return {"overlay mask", EQ_USER2_OVERLAY, 2, true};
+    if (offset == EQ_USER2_BRIDGES) return {"bridges", offset, 1, true};
+    return {Format("byte %d", offset), offset, 1};
+}
+
+template <typename FieldAt>
+std::vector<std::string> DescribeChanges(std::span<const uint8_t> before, std::span<const uint8_t> after,
+                                         FieldAt fieldAt) {
+    std::vector<std::string> out;
+    const std::size_t n = std::min(before.size(), after.size());
+    int coveredUpTo = -1;  // a two-byte value is told once
+    for (std::size_t i = 0; i < n; ++i) {
+        if (before[i] == after[i] || static_cast<int>(i) < coveredUpTo) continue;
+        const Field f = fieldAt(static_cast<int>(i));
+        const int value = f.width == 2 ? Be16(after, static_cast<std::size_t>(f.at)) : Byte(after, static_cast<std::size_t>(f.at));
+        out.push_back(f.name + (f.hex ? Format(f.width == 2 ? " 0x%04X" : " 0x%02X", value) : Format(" %d", value)));
+        coveredUpTo = f.at + f.width;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<std::string> DescribeEqUserChanges(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    return DescribeChanges(before, after, EqUserField);
+}
+
+std::vector<std::string> DescribeEqUser2Changes(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    return DescribeChanges(before, after, EqUser2Field);
+}
 
 std::string DescribeCommand(std::span<const uint8_t> p) {
     if (p.empty()) return "empty";

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra::emu {
 
@@ -16,5 +17,12 @@ std::string DescribeReply(std::span<const uint8_t> payload);
 // "<tag> <link> [n] hex... | meaning", the hex cut after 16 bytes.
 std::string FormatFrameLine(std::string_view tag, std::string_view link, std::span<const uint8_t> bytes,
                             std::string_view meaning);
+
+// What a window write changed in a block, one named value a line, from the
+// block before and after it: "CH1 band 18 gain 100", "overlay mask 0x0004".
+// Values are as the block holds them (raw); bytes without a name are given
+// by offset.
+std::vector<std::string> DescribeEqUserChanges(std::span<const uint8_t> before, std::span<const uint8_t> after);
+std::vector<std::string> DescribeEqUser2Changes(std::span<const uint8_t> before, std::span<const uint8_t> after);
 
 }  // namespace kestra::emu

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/blocks.h"
 #include "tools/emulator/posix/tcp_server.h"
 
 namespace {
@@ -29,6 +30,7 @@ void PrintHelp() {
         "  --variant-b            the alternate model names (character 3 'B')\n"
         "  --version-text TEXT    the 14-character version text itself (overrides the above)\n"
         "  --pattern SEED         fill the blocks and the preset memory from SEED\n"
+        "  --link-group MASK      the first link group holds these channels (bit c for CH c+1)\n"
         "  --log FILE             write the frame log to FILE instead of standard output\n"
         "  --pace-ms N            milliseconds between two replies (default 6; 0 = no pacing)\n"
         "  --fault KIND:CODE[/INDEX]:NTH[:COUNT]\n"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     const DeviceKind* kind = &kDeviceKinds[5];
     long date = kDefaultFirmwareDate;
     long seed = 0;
+    long linkGroup = -1;
     bool variantB = false;
     std::string versionText;
     std::string logPath;
@@ -90,6 +93,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--pattern") {
             const char* v = value();
             if (!v || !ParseInt(v, 1, 0x7FFFFFFF, seed)) return Fail("--pattern needs a positive number");
+        } else if (arg == "--link-group") {
+            const char* v = value();
+            if (!v || !ParseInt(v, 0, 0xFFFF, linkGroup)) return Fail("--link-group needs a mask from 0 to 65535");
         } else if (arg == "--log") {
             const char* v = value();
             if (!v) return Fail("--log needs a file");
@@ -117,6 +123,10 @@ int main(int argc, char** argv) {
         processor.SetVersionText(versionText);
     }
     if (seed != 0) processor.FillPattern(static_cast<uint32_t>(seed));
+    if (linkGroup >= 0) {
+        processor.EqUser2()[kestra::EQ_USER2_LINK_GROUPS] = static_cast<uint8_t>(linkGroup >> 8);
+        processor.EqUser2()[kestra::EQ_USER2_LINK_GROUPS + 1] = static_cast<uint8_t>(linkGroup);
+    }
 
     std::ofstream logFile;
     if (!logPath.empty()) {

@@ -7,6 +7,7 @@
 #include "link/identify.h"
 #include "model/blocks.h"
 #include "model/defaults.h"
+#include "tools/emulator/frame_log.h"
 
 namespace kestra::emu {
 
@@ -149,6 +150,19 @@ bool Processor::WriteWindow(std::span<const uint8_t> payload, std::span<uint8_t>
     return true;
 }
 
+void Processor::WriteBlockWindow(std::span<const uint8_t> payload, std::span<uint8_t> block,
+                                 DescribeChanges describe) {
+    // The copy is made only for the log: without one a write costs nothing more.
+    Bytes before;
+    if (m_log) before.assign(block.begin(), block.end());
+    if (!WriteWindow(payload, block)) {
+        Note("ignored: window outside the block or malformed");
+        return;
+    }
+    if (m_log)
+        for (const std::string& line : describe(before, block)) Note(line);
+}
+
 void Processor::HandleCommand(std::span<const uint8_t> payload, LinkKind link) {
     if (payload.empty()) return;
     const uint8_t code = payload[0];
@@ -224,7 +238,7 @@ void Processor::HandleCommand(std::span<const uint8_t> payload, LinkKind link) {
             if (need(2)) inputSource = payload[1];
             return;
         case 0x11:
-            if (!WriteWindow(payload, EqUser())) Note("ignored: window outside the block or malformed");
+            WriteBlockWindow(payload, EqUser(), DescribeEqUserChanges);
             return;
         case 0x12:
             if (!need(2 + kNameBytes) || payload[1] >= kPresetSlots) return;
@@ -240,7 +254,7 @@ void Processor::HandleCommand(std::span<const uint8_t> payload, LinkKind link) {
             if (link == LinkKind::Tcp || m_hidBootReply) Reply({0xFE});
             return;
         case 0x16:
-            if (!WriteWindow(payload, EqUser2())) Note("ignored: window outside the block or malformed");
+            WriteBlockWindow(payload, EqUser2(), DescribeEqUser2Changes);
             return;
         case 0x17: {
             const int source = inputSource;

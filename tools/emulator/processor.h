@@ -123,6 +123,9 @@ public:
 
 private:
     void Reply(Bytes payload);
+    // A window write into block, and in the log the values it changed.
+    using DescribeChanges = std::vector<std::string> (*)(std::span<const uint8_t>, std::span<const uint8_t>);
+    void WriteBlockWindow(std::span<const uint8_t> payload, std::span<uint8_t> block, DescribeChanges describe);
     void Note(std::string_view what);
     void SendChunks(uint8_t code, std::span<const uint8_t> block, std::size_t chunk);
     bool WriteWindow(std::span<const uint8_t> payload, std::span<uint8_t> block);

@@ -13,6 +13,7 @@
 
 #include "app/kestradlg.h"
 #include "app_fixture.h"
+#include "connected_window.h"
 #include "framework/app.h"
 #include "link/hid_fake.h"
 #include "loopback_emulator.h"
@@ -23,7 +24,11 @@
 #include "ui_script.h"
 
 using kestra::CKestraDlg;
+using kestra::test::ConnectedWindow;
+using kestra::test::Do;
 using kestra::test::ItemText;
+using kestra::test::ProcessorBlocks;
+using kestra::test::ProcessorModel;
 using kestra::test::Pause;
 using kestra::test::UiScript;
 namespace res = kestra::res;
@@ -58,15 +63,6 @@ struct Input {
     int SliderPos(int id) const { return static_cast<int>(::SendMessageW(Item(id), TBM_GETPOS, 0, 0)); }
     std::string Text(int id) const { return ItemText(*window, id); }
 };
-
-// A step that does something and is done.
-UiScript::Step Do(std::function<void()> f)
-{
-    return [f] {
-        f();
-        return true;
-    };
-}
 
 constexpr int FREQ5 = res::BAND_FREQ_EDIT_IDS[4];
 constexpr int FREQ6 = res::BAND_FREQ_EDIT_IDS[5];
@@ -188,63 +184,13 @@ TEST_CASE("the main window's entry boxes: commits, refusals, focus moves, the wh
     CHECK(seen.masterText == "-5dB");
 }
 
-namespace {
-
-// The processor's blocks read into a model, as the program decodes them.
-std::unique_ptr<kestra::Model> ProcessorModel(kestra::test::LoopbackEmulator& emulator)
-{
-    auto m = std::make_unique<kestra::Model>();
-    emulator.WithProcessor([&](kestra::emu::Processor& p) {
-        m->deviceType = p.DeviceType();
-        m->deviceVariant = p.DeviceVariant();
-        m->firmwareDate = p.FirmwareDate();
-        std::copy(p.EqUser().begin(), p.EqUser().end(), m->eqUser);
-        std::copy(p.EqUser2().begin(), p.EqUser2().end(), m->eqUser2);
-        std::copy(p.EqUser3().begin(), p.EqUser3().end(), m->eqUser3);
-    });
-    kestra::DecodeEqUser(*m);
-    kestra::DecodeEqUser2(*m);
-    kestra::DecodeEqUser3(*m);
-    return m;
-}
-
-std::vector<uint8_t> ProcessorBlocks(kestra::test::LoopbackEmulator& emulator)
-{
-    std::vector<uint8_t> bytes;
-    emulator.WithProcessor([&](kestra::emu::Processor& p) {
-        for (auto block : {p.EqUser(), p.EqUser2(), p.EqUser3()}) bytes.insert(bytes.end(), block.begin(), block.end());
-    });
-    return bytes;
-}
-
-// The main window of the program as the user finds it, connected to an
-// emulated processor on loopback.
-struct ConnectedWindow {
-    ConnectedWindow() { app.m_pMainWnd = dlg.get(); }
-    ~ConnectedWindow() { app.m_pMainWnd = nullptr; }
-
-    bool prepared = [] {
-        kestra::test::PrepareProcess();
-        kestra::test::FreshModel();
-        return true;
-    }();
-    kestra::test::LoopbackEmulator emulator{{}, 1};
-    kestra::FakeHidTransport hid;
-    std::unique_ptr<CKestraDlg> dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(emulator.Port(), hid));
-    CWinApp app;
-    HWND hwnd = nullptr;
-    Input in{&hwnd};
-};
-
-}  // namespace
-
 TEST_CASE("typed values reach the processor, linked channels included; a refused text sends nothing")
 {
     ConnectedWindow w;
     kestra::test::LoopbackEmulator& emulator = w.emulator;
     auto& dlg = w.dlg;
     HWND& hwnd = w.hwnd;
-    const Input& in = w.in;
+    const Input in{&hwnd};
     kestra::Model& m = kestra::g_model;
 
     auto enter = [&](int id, const wchar_t* text) {
@@ -254,10 +200,8 @@ TEST_CASE("typed values reach the processor, linked channels included; a refused
     std::unique_ptr<kestra::Model> arrived;
     std::vector<uint8_t> beforeRefused, afterRefused;
     bool arrivedInTime = false;
-    std::vector<UiScript::Step> steps = {
-        [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-        [&] { return m.eqUser3Valid == 1 && kestra::test::OtherVisibleDialogs(hwnd).empty(); },
-        Do([&] {
+    std::vector<UiScript::Step> steps = w.UntilReadBack();
+    steps.push_back(Do([&] {
             // CH1 and CH3 share their settings; CH1 and CH2 are bridged for the level and delay.
             for (int& g : m.linkGroups) g = 0;
             m.linkGroups[0] = 0b101;
@@ -267,8 +211,7 @@ TEST_CASE("typed values reach the processor, linked channels included; a refused
             m.eqGain[0][4] = 150;
             m.delayGroups[0] = 0;
             dlg->RefreshEqControls();
-        }),
-    };
+        }));
     for (auto [id, text] : std::initializer_list<std::pair<int, const wchar_t*>>{
              {GAIN5, L"3"}, {FREQ5, L"0321"}, {Q5, L"4.35"}, {IDC_HPF_FREQ, L"150"}, {IDC_LPF_FREQ, L"9000"},
              {res::GAIN_EDIT_IDS[1], L"-12.5"}, {IDC_MASTER_EDIT, L"-5"}, {res::DELAY_EDIT_IDS[1], L"1"}}) {
@@ -345,7 +288,7 @@ TEST_CASE("a value changed on the response graph shows in its box, focused, and 
     kestra::test::LoopbackEmulator& emulator = w.emulator;
     auto& dlg = w.dlg;
     HWND& hwnd = w.hwnd;
-    const Input& in = w.in;
+    const Input in{&hwnd};
     kestra::Model& m = kestra::g_model;
     // What a drag leaves in the graph's own copy of the current channel: the
     // top row of the plot reads a little over +15 dB.
@@ -357,9 +300,8 @@ TEST_CASE("a value changed on the response graph shows in its box, focused, and 
     std::unique_ptr<kestra::Model> arrived;
     bool arrivedInTime = false;
     const auto deadline = std::make_shared<DWORD>(0);
-    UiScript script(&hwnd, {
-        [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-        [&] { return m.eqUser3Valid == 1 && kestra::test::OtherVisibleDialogs(hwnd).empty(); },
+    std::vector<UiScript::Step> steps = w.UntilReadBack();
+    const std::vector<UiScript::Step> more = {
         Do([&] {
             for (int& g : m.linkGroups) g = 0;
             m.linkGroups[0] = 0b101;
@@ -398,7 +340,9 @@ TEST_CASE("a value changed on the response graph shows in its box, focused, and 
             return arrivedInTime || ::GetTickCount() > *deadline;
         },
         Do([&] { ::PostMessageW(hwnd, WM_CLOSE, 0, 0); }),
-    }, 30000);
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    UiScript script(&hwnd, steps, 30000);
     dlg->DoModal();
     emulator.Stop();
 

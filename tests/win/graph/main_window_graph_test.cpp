@@ -1,39 +1,31 @@
-// The response graph in the main window against the emulated processor: a
-// peak dragged up and released outside the plot reaches the processor for
-// the channel and its link group, a curve button reaches EqUser2, and a close
-// in the middle of a drag takes the mouse hook with it.
+// The response graph in the main window against the emulated processor: where
+// it stands and what it paints at every DPI band; a peak dragged up and
+// released outside the plot reaches the processor for the channel and its
+// link group, a curve button reaches EqUser2, and a close in the middle of a
+// drag takes the mouse hook with it.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/kestradlg.h"
-#include "app_fixture.h"
-#include "framework/app.h"
+#include "connected_window.h"
 #include "graph/win/drag_hook.h"
-#include "link/hid_fake.h"
-#include "loopback_emulator.h"
 #include "model/blocks.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "ui_script.h"
+#include "window_pixels.h"
 
-using kestra::CKestraDlg;
+using kestra::test::ConnectedWindow;
+using kestra::test::Do;
 using kestra::test::Pause;
 using kestra::test::UiScript;
 
 namespace {
-
-UiScript::Step Do(std::function<void()> f)
-{
-    return [f] {
-        f();
-        return true;
-    };
-}
 
 void PostMouse(HWND window, UINT message, int x, int y)
 {
@@ -41,61 +33,182 @@ void PostMouse(HWND window, UINT message, int x, int y)
                    MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
 }
 
-struct ProcessorView {
-    int gain0 = -1, gain2 = -1, gain1 = -1;
-    int overlay = -1;
+std::string First(const std::vector<std::string>& list) { return list.empty() ? std::string() : list.front(); }
+
+bool Intersect(const RECT& a, const RECT& b)
+{
+    RECT out{};
+    return ::IntersectRect(&out, &a, &b) != FALSE;
+}
+
+std::string Describe(int id, const RECT& r)
+{
+    return std::to_string(id) + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + ".." +
+           std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+// What the main window shows of its graph, read on the window's thread.
+struct GraphInWindow {
+    RECT graph{};
+    bool visible = false;
+    std::vector<RECT> curveButtons;       // the visible ones
+    std::vector<std::string> covering;    // visible controls over the graph
+    std::vector<std::string> notOnTop;    // points of the graph where another window is hit
+    kestra::GraphLayout plot;             // in the graph's client pixels
+    kestra::test::ClientPixels pixels;    // the main window's client area
+
+    void Read(HWND main, kestra::Spectrum& core)
+    {
+        HWND control = ::GetDlgItem(main, IDC_SPECTRUM);
+        visible = control && ::IsWindowVisible(control);
+        graph = kestra::test::ChildRect(main, IDC_SPECTRUM);
+        for (int id : kestra::res::CURVE_BUTTON_IDS) {
+            HWND button = ::GetDlgItem(main, id);
+            if (button && ::IsWindowVisible(button)) curveButtons.push_back(kestra::test::ChildRect(main, id));
+        }
+        for (HWND child = ::GetWindow(main, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (child == control || !::IsWindowVisible(child)) continue;
+            RECT r{};
+            ::GetWindowRect(child, &r);
+            ::MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+            if (Intersect(r, graph)) covering.push_back(Describe(::GetDlgCtrlID(child), r));
+        }
+        for (int fx = 0; fx <= 8; ++fx)
+            for (int fy = 0; fy <= 4; ++fy) {
+                POINT p{graph.left + (graph.right - 1 - graph.left) * fx / 8,
+                        graph.top + (graph.bottom - 1 - graph.top) * fy / 4};
+                HWND hit = ::ChildWindowFromPointEx(main, p, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+                if (hit != control) notOnTop.push_back(Describe(::GetDlgCtrlID(hit), {p.x, p.y, p.x, p.y}));
+            }
+        plot = core.State().m_layout;
+        pixels = kestra::test::CaptureClient(main);
+    }
+    // A pixel of the graph, in its own client pixels.
+    COLORREF At(int x, int y) const { return pixels.At(graph.left + x, graph.top + y); }
 };
 
-ProcessorView ReadProcessor(kestra::test::LoopbackEmulator& emulator)
+// The main window at each DPI band, read once for the cases below; a
+// screenshot of each is left beside the test.
+struct BandSeen {
+    int dpi = 0;
+    bool timedOut = true;
+    GraphInWindow graph;
+};
+
+const std::vector<BandSeen>& SeenAtEveryBand()
 {
-    auto m = std::make_unique<kestra::Model>();
-    emulator.WithProcessor([&](kestra::emu::Processor& p) {
-        m->deviceType = p.DeviceType();
-        m->deviceVariant = p.DeviceVariant();
-        m->firmwareDate = p.FirmwareDate();
-        std::copy(p.EqUser().begin(), p.EqUser().end(), m->eqUser);
-        std::copy(p.EqUser2().begin(), p.EqUser2().end(), m->eqUser2);
-    });
-    ProcessorView v;
-    v.overlay = m->eqUser2[kestra::EQ_USER2_OVERLAY] << 8 | m->eqUser2[kestra::EQ_USER2_OVERLAY + 1];
-    kestra::DecodeEqUser(*m);
-    v.gain0 = m->eqGain[0][17], v.gain1 = m->eqGain[1][17], v.gain2 = m->eqGain[2][17];
-    return v;
+    static std::vector<BandSeen> bands;
+    if (!bands.empty()) return bands;
+    for (const int dpi : {96, 120, 144, 168, 192}) {
+        BandSeen& band = bands.emplace_back();
+        band.dpi = dpi;
+        ConnectedWindow w(dpi);
+        std::vector<UiScript::Step> steps = w.UntilReadBack();
+        steps.push_back(Pause(150));
+        steps.push_back(Do([&] {
+            band.graph.Read(w.hwnd, w.dlg->Graph());
+            band.graph.pixels.SavePng("main_window_graph_" + std::to_string(dpi) + "dpi.png");
+            ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+        }));
+        UiScript script(&w.hwnd, steps, 20000);
+        w.dlg->DoModal();
+        w.emulator.Stop();
+        band.timedOut = script.TimedOut();
+    }
+    return bands;
 }
 
 }  // namespace
 
-TEST_CASE("a dragged peak and a curve button reach the processor; a close mid-drag removes the hook")
+TEST_CASE("the graph at every DPI band: in its skin panel beside the curve buttons, on top, painted")
 {
-    kestra::test::PrepareProcess();
-    kestra::test::FreshModel();
-    kestra::test::LoopbackEmulator emulator({}, 1);
-    kestra::FakeHidTransport hid;
-    auto dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(emulator.Port(), hid));
-    CWinApp app;
-    app.m_pMainWnd = dlg.get();
-    HWND hwnd = nullptr;
-    HWND graph = nullptr;
+    for (const BandSeen& band : SeenAtEveryBand()) {
+        CAPTURE(band.dpi);
+        REQUIRE_FALSE(band.timedOut);
+        const GraphInWindow& seen = band.graph;
+        const RECT& g = seen.graph;
+        CHECK(seen.visible);
+        CHECK_MESSAGE(seen.notOnTop.empty(), seen.notOnTop.size() << " points taken, first " << First(seen.notOnTop));
+
+        // Beside the curve buttons: left of their column, level with it.
+        REQUIRE(seen.curveButtons.size() == kestra::res::CURVE_BUTTON_IDS.size());
+        for (const RECT& b : seen.curveButtons) {
+            CHECK(b.left >= g.right);
+            CHECK(b.top < g.bottom);
+            CHECK(b.bottom > g.top);
+        }
+
+        // In the skin's graph panel: one pixel of the panel's fill all round
+        // (up to the buttons on the right), then the panel's frame on the
+        // left, top and bottom.
+        const auto& p = seen.pixels;
+        const int midX = (g.left + g.right) / 2, midY = (g.top + g.bottom) / 2;
+        const COLORREF fill = p.At(g.left - 1, midY);
+        const COLORREF frame = p.At(g.left - 2, midY);
+        CHECK(fill != frame);
+        CHECK(p.At(midX, g.top - 1) == fill);
+        CHECK(p.At(midX, g.bottom) == fill);
+        CHECK(p.At(g.right, midY) == fill);
+        CHECK(p.At(seen.curveButtons[0].left - 1, midY) == fill);
+        CHECK(p.At(midX, g.top - 2) == frame);
+        CHECK(p.At(midX, g.bottom + 1) == frame);
+
+        // Painted: the graph's own background and the plot's frame where the
+        // core places them for the control's size (the +15 dB line is the
+        // frame's top, which may lie a pixel below the plot's top row).
+        const kestra::GraphLayout& l = seen.plot;
+        REQUIRE(l.Usable());
+        CHECK(l.right <= g.right - g.left);
+        CHECK(l.bottom < g.bottom - g.top);
+        const int clear = l.bottom - 5 * l.px5dB - l.px5dB / 2;  // between +10 and +15 dB, away from labels
+        const int plus15 = l.bottom - 6 * l.px5dB;
+        CHECK(seen.At(2, 2) == RGB(26, 24, 24));
+        CHECK(seen.At(g.right - g.left - 3, g.bottom - g.top - 3) == RGB(26, 24, 24));
+        CHECK(seen.At(l.left + 1, clear) == RGB(26, 24, 24));
+        CHECK(seen.At(l.left, clear) == RGB(44, 99, 56));                 // 20 Hz
+        CHECK(seen.At(l.right, clear) == RGB(44, 99, 56));                // 20 kHz
+        CHECK(seen.At((l.left + l.right) / 2 + 3, l.bottom) == RGB(44, 99, 56)); // -15 dB
+        CHECK(seen.At((l.left + l.right) / 2 + 3, plus15) == RGB(44, 99, 56));   // +15 dB
+    }
+}
+
+// The row captions ID, Freq, Q... still stand where the dialog template puts
+// them, and at every band the lowest reach into the graph's rectangle; they
+// are to be placed from the layout tables, and then this passes.
+TEST_CASE("the graph at every DPI band: no other control overlaps it" * doctest::may_fail())
+{
+    for (const BandSeen& band : SeenAtEveryBand()) {
+        CAPTURE(band.dpi);
+        std::string all;
+        for (const std::string& c : band.graph.covering) all += c + "; ";
+        CHECK_MESSAGE(band.graph.covering.empty(), "over the graph: " << all);
+    }
+}
+
+TEST_CASE("a peak dragged by posted messages and a curve button reach the processor; a close mid-drag removes the hook")
+{
+    ConnectedWindow w;
     kestra::Model& m = kestra::g_model;
-    ProcessorView seen;
+    HWND graph = nullptr;
+    std::unique_ptr<kestra::Model> seen;
+    int overlay = -1;
     bool hookDuringDrag = false, hookAfterRelease = true, hookAtClose = false;
     int peakX = 0, peakY = 0, px5dB = 0;
     const auto deadline = std::make_shared<DWORD>(0);
 
-    std::vector<UiScript::Step> steps = {
-        [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-        [&] { return m.eqUser3Valid == 1 && kestra::test::OtherVisibleDialogs(hwnd).empty(); },
+    std::vector<UiScript::Step> steps = w.UntilReadBack();
+    const std::vector<UiScript::Step> more = {
         Do([&] {
-            graph = ::GetDlgItem(hwnd, IDC_SPECTRUM);
+            graph = ::GetDlgItem(w.hwnd, IDC_SPECTRUM);
             for (int& g : m.linkGroups) g = 0;
             m.linkGroups[0] = 0b101;  // CH1 and CH3 share their settings
             m.currentChannel = 0;
-            dlg->RefreshGraph(true);
+            w.dlg->RefreshGraph(true);
         }),
         Pause(200),
         Do([&] {
-            const kestra::GraphPoint peak = dlg->Graph().Bezier().BandPoints(17).p[3];
-            peakX = peak.x, peakY = peak.y, px5dB = dlg->Graph().State().m_layout.px5dB;
+            const kestra::GraphPoint peak = w.dlg->Graph().Bezier().BandPoints(17).p[3];
+            peakX = peak.x, peakY = peak.y, px5dB = w.dlg->Graph().State().m_layout.px5dB;
             PostMouse(graph, WM_MOUSEMOVE, peakX, peakY);
         }),
         Pause(50),
@@ -114,18 +227,16 @@ TEST_CASE("a dragged peak and a curve button reach the processor; a close mid-dr
             *deadline = ::GetTickCount() + 5000;
         }),
         [&] {
-            seen = ReadProcessor(emulator);
-            return (seen.gain0 == 100 && seen.gain2 == 100) || ::GetTickCount() > *deadline;
+            seen = kestra::test::ProcessorModel(w.emulator);
+            return (seen->eqGain[0][17] == 100 && seen->eqGain[2][17] == 100) || ::GetTickCount() > *deadline;
         },
         Do([&] {
-            const HWND button = ::GetDlgItem(hwnd, kestra::res::CURVE_BUTTON_IDS[2]);
-            ::PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-            ::PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            kestra::test::PostClick(w.hwnd, kestra::res::CURVE_BUTTON_IDS[2]);
             *deadline = ::GetTickCount() + 5000;
         }),
         [&] {
-            seen.overlay = ReadProcessor(emulator).overlay;
-            return seen.overlay == 0x0004 || ::GetTickCount() > *deadline;
+            overlay = kestra::test::ProcessorModel(w.emulator)->overlayMask;
+            return overlay == 0x0004 || ::GetTickCount() > *deadline;
         },
         // A new drag, and the window closed in the middle of it.
         Do([&] { PostMouse(graph, WM_MOUSEMOVE, peakX, peakY - px5dB); }),
@@ -134,18 +245,21 @@ TEST_CASE("a dragged peak and a curve button reach the processor; a close mid-dr
         Pause(50),
         Do([&] {
             hookAtClose = kestra::g_mouseHook != nullptr;
-            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
         }),
     };
-    UiScript script(&hwnd, steps, 40000);
-    dlg->DoModal();
+    steps.insert(steps.end(), more.begin(), more.end());
+    UiScript script(&w.hwnd, steps, 40000);
+    w.dlg->DoModal();
+    w.emulator.Stop();
     CHECK(script.Finished());
     CHECK(hookDuringDrag);
     CHECK_FALSE(hookAfterRelease);
-    CHECK(seen.gain0 == 100);
-    CHECK(seen.gain2 == 100);
-    CHECK(seen.gain1 == 150);
-    CHECK(seen.overlay == 0x0004);
+    REQUIRE(seen);
+    CHECK(seen->eqGain[0][17] == 100);
+    CHECK(seen->eqGain[2][17] == 100);
+    CHECK(seen->eqGain[1][17] == 150);
+    CHECK(overlay == 0x0004);
     CHECK(m.overlayMask == 0x0004);
     CHECK(hookAtClose);
     CHECK(kestra::g_mouseHook == nullptr);
