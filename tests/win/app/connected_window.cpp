@@ -39,14 +39,6 @@ std::vector<UiScript::Step> ConnectedWindow::UntilReadBack()
     };
 }
 
-UiScript::Step Do(std::function<void()> f)
-{
-    return [f] {
-        f();
-        return true;
-    };
-}
-
 std::unique_ptr<Model> ProcessorModel(LoopbackEmulator& emulator)
 {
     auto m = std::make_unique<Model>();

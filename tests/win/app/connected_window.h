@@ -38,9 +38,6 @@ struct ConnectedWindow {
     HWND hwnd = nullptr;
 };
 
-// A step that does something and is done.
-UiScript::Step Do(std::function<void()> f);
-
 // The processor's blocks read into a model, as the program decodes them.
 std::unique_ptr<Model> ProcessorModel(LoopbackEmulator& emulator);
 // The processor's three blocks, one after the other.

@@ -64,6 +64,14 @@ UiScript::Step Pause(int ms)
     };
 }
 
+UiScript::Step Do(std::function<void()> f)
+{
+    return [f = std::move(f)] {
+        f();
+        return true;
+    };
+}
+
 namespace {
 struct DialogSearch {
     HWND except;

@@ -45,6 +45,8 @@ private:
 
 // A step that waits the given time.
 UiScript::Step Pause(int ms);
+// A step that does something and is done.
+UiScript::Step Do(std::function<void()> f);
 
 // Visible dialogs of this thread other than `except`.
 std::vector<HWND> OtherVisibleDialogs(HWND except);

@@ -23,6 +23,7 @@
 #include "window_pixels.h"
 
 using namespace kestra;
+using kestra::test::Do;
 using kestra::test::ItemText;
 using kestra::test::Pause;
 using kestra::test::UiScript;
@@ -71,11 +72,6 @@ struct MainWindow {
         change(g_model);
     }
 };
-
-UiScript::Step Do(std::function<void()> f)
-{
-    return [f = std::move(f)] { f(); return true; };
-}
 
 }  // namespace
 
