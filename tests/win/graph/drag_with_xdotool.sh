@@ -87,10 +87,12 @@ outside_x=$((win_x + WIDTH + 150))
 
 xdotool mousemove "$peak_x" "$peak_y"; sleep 0.3
 xdotool mousemove "$peak_x" "$((peak_y + 1))" mousemove "$peak_x" "$peak_y"; sleep 0.3  # hovered
-xdotool mousedown 1; sleep 0.3
-xdotool mousemove "$peak_x" "$((peak_y - px5db))"; sleep 0.3
-xdotool mousemove "$outside_x" "$((peak_y - px5db))"; sleep 0.3
-xdotool mouseup 1; sleep 0.3
+# Pauses long enough for the program to have taken each step (the hook is
+# installed by the press) before the pointer moves on, on a busy machine too.
+xdotool mousedown 1; sleep 0.6
+xdotool mousemove "$peak_x" "$((peak_y - px5db))"; sleep 0.4
+xdotool mousemove "$outside_x" "$((peak_y - px5db))"; sleep 0.4
+xdotool mouseup 1; sleep 0.4
 # Back over the plot, higher, with the button up: a drag that went on would
 # take this as +10 dB.
 xdotool mousemove "$peak_x" "$((peak_y - 2 * px5db))"; sleep 0.2
