@@ -39,7 +39,9 @@ ctest --preset mingw-x64 --timeout 600
 
 step "Windows i686 release build (compile and link)"
 cmake --preset mingw-i686 >/dev/null
-cmake --build --preset mingw-i686
+# The release is the program; its test programs are the x64 ones above, which
+# are the only ones Wine can run here.
+cmake --build --preset mingw-i686 --target Kestra
 
 if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
