@@ -550,10 +550,12 @@ void CKestraDlg::OnClose()
     m_link.ReleaseFirmwareImage();
     for (int id : {TIMER_LINK_POLL, TIMER_GRAPH_SYNC, TIMER_WINDOW_WRITER, TIMER_STATUS, TIMER_READBACK_WATCHDOG})
         KillTimer(static_cast<UINT_PTR>(id));
-    // A progress dialog still open would wait for a transfer whose threads
-    // are about to end: let it close.
-    m_link.progress = 1000;
     StopLinkThreads();
+    // A progress dialog still open would wait for a transfer whose threads
+    // have ended: let it close. Only now, with no dispatcher left, since a
+    // chunk that arrived while the threads were stopping would have set its
+    // count back below 1000, and it would wait for ever.
+    m_link.progress = 1000;
     CDialogEx::OnCancel();
 }
 
@@ -737,7 +739,9 @@ void CKestraDlg::ChooseModel()
 {
     if (m_options.modelChooser) {
         CDialogLogo chooser(m_link, this, m_relayoutOnInfo);
+        ++m_choosersOpen;
         chooser.DoModal();
+        --m_choosersOpen;
     } else {
         // Stands for a user who accepts the type in force.
         m_relayoutOnInfo = 1;

@@ -160,6 +160,7 @@ private:
     void StopTimer(int id) override;
     void RunProgressDialog() override;
     void ShowImportFailed() override;
+    bool HoldReadBack() override { return m_choosersOpen > 0; }
     void SetConnectionText(bool connected) override;
     void PostDeviceDisconnected() override;
     void ShowSaveModeNumber() override;
@@ -290,6 +291,9 @@ private:
     // Set when the user picked a model: the first identification lays the
     // window out again.
     uint8_t m_relayoutOnInfo = 0;
+    // Model choosers up (one after a disconnection may open inside another);
+    // the read-back waits for the layout that follows them.
+    int m_choosersOpen = 0;
     // The slot whose name the preset caption holds; slot 0's "Default" is
     // what the label initialisation writes.
     int m_shownPresetSlot = 0;

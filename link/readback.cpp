@@ -66,7 +66,7 @@ void ReadBack::OnLinkPollTick() {
             m_ui.StopTimer(TIMER_WINDOW_WRITER);
         }
     }
-    if (m_readBackState == 0 && m_link.deviceInfoReceived.load() == 1) StartReadBack();
+    if (m_readBackState == 0 && m_link.deviceInfoReceived.load() == 1 && !m_ui.HoldReadBack()) StartReadBack();
 }
 
 void ReadBack::StartReadBack() {

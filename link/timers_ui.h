@@ -28,6 +28,12 @@ struct TimerUi {
     virtual void RunProgressDialog() = 0;
     // "Import failed" (string 143) in a message box owned by the main window.
     virtual void ShowImportFailed() = 0;
+    // True while the read-back must not start yet: the model chooser is up,
+    // and a read-back's progress dialog nested inside it would keep it from
+    // returning, so the window would be laid out for the identified device
+    // only after the whole transfer (and a close request meanwhile would
+    // find the chooser still running).
+    virtual bool HoldReadBack() { return false; }
 
     // Timer 11's refreshes.
     virtual void ShowSaveModeNumber() {}

@@ -22,6 +22,7 @@ struct RecordingUi : TimerUi {
     int importFailed = 0;
     std::vector<bool> connectionTexts;
     int disconnectedPosts = 0;
+    bool hold = false;
     void StartTimer(int id, int) override { running.insert(id); }
     void StopTimer(int id) override {
         running.erase(id);
@@ -31,6 +32,7 @@ struct RecordingUi : TimerUi {
     void ShowImportFailed() override { ++importFailed; }
     void SetConnectionText(bool connected) override { connectionTexts.push_back(connected); }
     void PostDeviceDisconnected() override { ++disconnectedPosts; }
+    bool HoldReadBack() override { return hold; }
 };
 
 struct TimerFixture : test::LinkFixture {
@@ -111,6 +113,23 @@ TEST_CASE("links timers: one read-back per connection, after its first informati
     f.link.deviceInfoReceived = 1;
     f.Ticks(TIMER_LINK_POLL, 2);
     CHECK(f.ui.progressDialogs == 2);
+}
+
+TEST_CASE("links timers: a read-back held back by the window starts on the first tick after the hold, once") {
+    TimerFixture f;
+    f.ui.hold = true;  // the model chooser is up
+    f.timers.OnTimer(TIMER_LINK_POLL);
+    CHECK(f.Codes() == std::vector<uint8_t>{0x01});  // identification goes on meanwhile
+    f.link.deviceInfoReceived = 1;
+    f.Ticks(TIMER_LINK_POLL, 5);
+    CHECK(f.ui.progressDialogs == 0);
+    CHECK(f.timers.readBack().ReadBackState() == 0);
+    CHECK(f.ui.running.empty());
+    f.ui.hold = false;
+    f.Ticks(TIMER_LINK_POLL, 3);
+    CHECK(f.ui.progressDialogs == 1);
+    CHECK(f.timers.readBack().ReadBackState() == 8);
+    CHECK(f.ui.running == std::set<int>{TIMER_READBACK_WATCHDOG});
 }
 
 TEST_CASE("links timers: the watchdog asks again at 1, 2 and 3 s and gives up at 4.1 s") {

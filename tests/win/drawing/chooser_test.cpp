@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/kestradlg.h"
@@ -35,10 +36,12 @@ struct ChooserRun {
 };
 
 // Starts the main window with the chooser; `act` runs once on the chooser
-// (returns true when done), then the script waits for the chooser to close
-// and closes the main window, unless the chooser already ended the program.
+// (returns true when done), then the script waits for the chooser to close,
+// runs `after` on the main window until it reports done, and closes the main
+// window, unless the chooser already ended the program.
 ChooserRun RunChooser(const std::function<void(CKestraDlg&)>& prepare,
-                      const std::function<bool(CKestraDlg&, HWND chooser)>& act, uint16_t port = 0)
+                      const std::function<bool(CKestraDlg&, HWND chooser)>& act, uint16_t port = 0,
+                      const std::function<bool(CKestraDlg&, HWND main)>& after = {})
 {
     kestra::test::PrepareProcess();
     kestra::test::FreshModel();
@@ -68,11 +71,23 @@ ChooserRun RunChooser(const std::function<void(CKestraDlg&)>& prepare,
             run.mainVisibleAfter = ::IsWindow(main) && ::IsWindowVisible(main);
             run.relayoutOnInfo = dlg->RelayoutOnInfo();
             run.laidOutType = dlg->LaidOutDeviceType();
+            return true;
+        },
+        [&] { return !after || !::IsWindow(main) || after(*dlg, main); },
+        [&] {
             if (::IsWindow(main))
                 ::PostMessageW(main, WM_CLOSE, 0, 0);
             return true;
         },
-    }, 15000);
+        // Until the window has ended (the script goes with it).
+        [] { return false; },
+    }, 15000, [&] {
+        // A read-back left waiting would hold the run for good: a failed run
+        // still ends.
+        dlg->Link().progress = 1000;
+        if (::IsWindow(main))
+            ::PostMessageW(main, WM_CLOSE, 0, 0);
+    });
     run.mainResult = dlg->DoModal();
     run.timedOut = script.TimedOut();
     return run;
@@ -122,24 +137,62 @@ TEST_CASE("The Enter key accepts the model the chooser opened with, although its
     CHECK(run.relayoutOnInfo == 1);
 }
 
-// Skipped: since the read-back watchdog follows all three blocks, the read-back
-// that this identification starts inside the chooser does not end, and the run
-// hangs; to be looked into.
-TEST_CASE("A processor that identifies itself while the chooser is open closes it; its identity stands" *
-          doctest::skip())
+TEST_CASE("A processor that identifies itself while the chooser is open closes it; its identity stands")
 {
-    // The read-back that follows is answered too; any box is answered here.
-    kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{[](const kestra::fw::MessageBoxRequest&) { return IDOK; }, {}}};
+    std::vector<std::string> boxes;
+    kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{[&](const kestra::fw::MessageBoxRequest& box) {
+                                                              boxes.push_back(kestra::test::Narrow(box.text.GetString()));
+                                                              return IDOK;
+                                                          },
+                                                          {}}};
     kestra::test::LoopbackEmulator processor;  // sixteen outputs
+    bool readBackBehindProgress = false;
+    int progressOpenWhileChooser = 0;
     const ChooserRun run = RunChooser(
         [](CKestraDlg&) { g_model.deviceType = kestra::DEVICE_6CH; },
-        [](CKestraDlg&, HWND) { return true; },  // nothing clicked
-        processor.Port());
+        // Nothing clicked; no read-back opens over the chooser.
+        [&](CKestraDlg& dlg, HWND chooser) {
+            if (!::IsWindowVisible(chooser))
+                return true;
+            progressOpenWhileChooser += kestra::test::OtherVisibleDialogs(dlg.GetSafeHwnd()).size() > 1;
+            return false;
+        },
+        processor.Port(),
+        // The read-back follows the layout and ends, its progress dialog gone.
+        [&](CKestraDlg& dlg, HWND main) {
+            const bool progressUp = !kestra::test::OtherVisibleDialogs(main).empty();
+            readBackBehindProgress = readBackBehindProgress || (progressUp && dlg.ReadBackState() == 8);
+            std::lock_guard lock(dlg.Link().ModelMutex());
+            return g_model.eqUser3Valid == 1 && !progressUp;
+        });
     CHECK_FALSE(run.timedOut);
     CHECK(run.chooserGoneBeforeMain);
     CHECK(g_model.deviceType == kestra::DEVICE_16CH);
     CHECK(run.relayoutOnInfo == 0);
+    // Laid out for the identified device as the chooser closed, before any read-back.
     CHECK(run.laidOutType == kestra::DEVICE_16CH);
+    CHECK(readBackBehindProgress);
+    CHECK(progressOpenWhileChooser == 0);
+    CHECK(boxes.empty());
+}
+
+TEST_CASE("Closing the window while the read-back is under way ends the program")
+{
+    // Chunks come slowly, so some still arrive while the links stop.
+    kestra::test::LoopbackEmulator processor({}, 8);
+    int closedAtProgress = -1;
+    const ChooserRun run = RunChooser(
+        {}, [](CKestraDlg&, HWND) { return true; }, processor.Port(),
+        [&](CKestraDlg& dlg, HWND main) {
+            const uint64_t progress = dlg.Link().progress.load();
+            if (kestra::test::OtherVisibleDialogs(main).empty() || progress == 0 || progress >= 1000)
+                return false;
+            closedAtProgress = static_cast<int>(progress);
+            return true;
+        });
+    CHECK_FALSE(run.timedOut);
+    CHECK(closedAtProgress > 0);
+    CHECK(run.mainResult == IDCANCEL);
 }
 
 TEST_CASE("Accepting after the processor identified itself, before the poll saw it, keeps the identified device")
