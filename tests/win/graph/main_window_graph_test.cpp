@@ -18,6 +18,7 @@
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "ui_script.h"
+#include "view/layout.h"
 #include "window_pixels.h"
 
 using kestra::test::ConnectedWindow;
@@ -87,10 +88,14 @@ struct GraphInWindow {
     COLORREF At(int x, int y) const { return pixels.At(graph.left + x, graph.top + y); }
 };
 
-// The main window at each DPI band, read once for the cases below; a
+// The main window at each DPI band, read once for the cases below, and a
+// smaller processor at 192 dpi, whose skin is its 96 dpi one stretched; a
 // screenshot of each is left beside the test.
 struct BandSeen {
+    std::string kind;
     int dpi = 0;
+    bool stretchedSkin = false;  // the smaller processors' 96 dpi skin at 192 dpi
+    int channels = 0;  // its curve buttons
     bool timedOut = true;
     GraphInWindow graph;
 };
@@ -99,15 +104,23 @@ const std::vector<BandSeen>& SeenAtEveryBand()
 {
     static std::vector<BandSeen> bands;
     if (!bands.empty()) return bands;
-    for (const int dpi : {96, 120, 144, 168, 192}) {
+    struct Case { const char* kind; int dpi; };
+    for (const Case c : {Case{"16ch", 96}, Case{"16ch", 120}, Case{"16ch", 144}, Case{"16ch", 168}, Case{"16ch", 192},
+                         Case{"12ch", 192}}) {
         BandSeen& band = bands.emplace_back();
-        band.dpi = dpi;
-        ConnectedWindow w(dpi);
+        band.kind = c.kind;
+        band.dpi = c.dpi;
+        band.stretchedSkin = band.kind != "16ch" && c.dpi == 192;
+        band.channels = kestra::ChannelCount(kestra::emu::FindDeviceKind(c.kind)->deviceType);
+        ConnectedWindow w(c.dpi);
+        const kestra::emu::DeviceKind& kind = *kestra::emu::FindDeviceKind(c.kind);
+        w.emulator.WithProcessor([&](kestra::emu::Processor& p) { p.SetDevice(kind, 220905); });
         std::vector<UiScript::Step> steps = w.UntilReadBack();
+        steps.push_back([&] { return w.dlg->LastLayout().deviceType == kind.deviceType; });
         steps.push_back(Pause(150));
         steps.push_back(Do([&] {
             band.graph.Read(w.hwnd, w.dlg->Graph());
-            band.graph.pixels.SavePng("main_window_graph_" + std::to_string(dpi) + "dpi.png");
+            band.graph.pixels.SavePng("main_window_graph_" + band.kind + "_" + std::to_string(c.dpi) + "dpi.png");
             ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
         }));
         UiScript script(&w.hwnd, steps, 20000);
@@ -118,11 +131,31 @@ const std::vector<BandSeen>& SeenAtEveryBand()
     return bands;
 }
 
+// In the skin's graph panel: one pixel of the panel's fill all round (up to
+// the buttons on the right), then the panel's frame on the left, top and
+// bottom.
+void CheckInPanel(const GraphInWindow& seen)
+{
+    const RECT& g = seen.graph;
+    const auto& p = seen.pixels;
+    const int midX = (g.left + g.right) / 2, midY = (g.top + g.bottom) / 2;
+    const COLORREF fill = p.At(g.left - 1, midY);
+    const COLORREF frame = p.At(g.left - 2, midY);
+    CHECK(fill != frame);
+    CHECK(p.At(midX, g.top - 1) == fill);
+    CHECK(p.At(midX, g.bottom) == fill);
+    CHECK(p.At(g.right, midY) == fill);
+    CHECK(p.At(seen.curveButtons[0].left - 1, midY) == fill);
+    CHECK(p.At(midX, g.top - 2) == frame);
+    CHECK(p.At(midX, g.bottom + 1) == frame);
+}
+
 }  // namespace
 
 TEST_CASE("the graph at every DPI band: in its skin panel beside the curve buttons, on top, painted")
 {
     for (const BandSeen& band : SeenAtEveryBand()) {
+        CAPTURE(band.kind);
         CAPTURE(band.dpi);
         REQUIRE_FALSE(band.timedOut);
         const GraphInWindow& seen = band.graph;
@@ -131,27 +164,14 @@ TEST_CASE("the graph at every DPI band: in its skin panel beside the curve butto
         CHECK_MESSAGE(seen.notOnTop.empty(), seen.notOnTop.size() << " points taken, first " << First(seen.notOnTop));
 
         // Beside the curve buttons: left of their column, level with it.
-        REQUIRE(seen.curveButtons.size() == kestra::res::CURVE_BUTTON_IDS.size());
+        REQUIRE(static_cast<int>(seen.curveButtons.size()) == band.channels);
         for (const RECT& b : seen.curveButtons) {
             CHECK(b.left >= g.right);
             CHECK(b.top < g.bottom);
             CHECK(b.bottom > g.top);
         }
 
-        // In the skin's graph panel: one pixel of the panel's fill all round
-        // (up to the buttons on the right), then the panel's frame on the
-        // left, top and bottom.
-        const auto& p = seen.pixels;
-        const int midX = (g.left + g.right) / 2, midY = (g.top + g.bottom) / 2;
-        const COLORREF fill = p.At(g.left - 1, midY);
-        const COLORREF frame = p.At(g.left - 2, midY);
-        CHECK(fill != frame);
-        CHECK(p.At(midX, g.top - 1) == fill);
-        CHECK(p.At(midX, g.bottom) == fill);
-        CHECK(p.At(g.right, midY) == fill);
-        CHECK(p.At(seen.curveButtons[0].left - 1, midY) == fill);
-        CHECK(p.At(midX, g.top - 2) == frame);
-        CHECK(p.At(midX, g.bottom + 1) == frame);
+        if (!band.stretchedSkin) CheckInPanel(seen);
 
         // Painted: the graph's own background and the plot's frame where the
         // core places them for the control's size (the +15 dB line is the
@@ -172,16 +192,23 @@ TEST_CASE("the graph at every DPI band: in its skin panel beside the curve butto
     }
 }
 
-// The row captions ID, Freq, Q... still stand where the dialog template puts
-// them, and at every band the lowest reach into the graph's rectangle; they
-// are to be placed from the layout tables, and then this passes.
-TEST_CASE("the graph at every DPI band: no other control overlaps it" * doctest::may_fail())
+// Known faults of the window's layout, kept in view until they are mended:
+// - the row captions ID, Freq, Q... stand where the dialog template puts
+//   them, and at every band the lowest reach into the graph's rectangle (at
+//   96 dpi the source caption's and the model name's rectangles do too);
+// - the smaller processors' skin at 192 dpi is their 96 dpi skin stretched,
+//   whose graph panel does not lie where the 192 dpi tables put the graph:
+//   the graph covers the panel's bottom edge.
+TEST_CASE("the graph at every DPI band: no other control overlaps it; in its panel on a stretched skin" *
+          doctest::may_fail())
 {
     for (const BandSeen& band : SeenAtEveryBand()) {
+        CAPTURE(band.kind);
         CAPTURE(band.dpi);
         std::string all;
         for (const std::string& c : band.graph.covering) all += c + "; ";
         CHECK_MESSAGE(band.graph.covering.empty(), "over the graph: " << all);
+        if (band.stretchedSkin) CheckInPanel(band.graph);
     }
 }
 
