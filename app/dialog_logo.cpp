@@ -6,6 +6,7 @@
 #include "app/app_globals.h"
 #include "controls/bitmap_draw.h"
 #include "framework/app.h"
+#include "framework/resources.h"
 #include "res/bitmap_ids.h"
 #include "res/resource.h"
 #include "view/layout.h"
@@ -59,9 +60,15 @@ const MessageMap* CDialogLogo::ClassMessageMap() noexcept
     return &map;
 }
 
-CDialogLogo::CDialogLogo(DeviceLink& link, CWnd* mainWindow, uint8_t& relayoutOnInfo)
+CDialogLogo::CDialogLogo(DeviceLink& link, CWnd* mainWindow, uint8_t& relayoutOnInfo, int screenDpi)
     : CDialog(IDD_DIALOG_LOGO, nullptr), m_link(link), m_mainWindow(mainWindow), m_relayoutOnInfo(relayoutOnInfo)
 {
+    if (screenDpi > 0) {
+        m_screenTemplate =
+            fw::DialogTemplateForDpi(AfxGetResourceHandle(), IDD_DIALOG_LOGO, AfxGetResourceLanguage(), screenDpi);
+        if (!m_screenTemplate.empty())
+            m_lpDialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(m_screenTemplate.data());
+    }
 }
 
 BOOL CDialogLogo::OnInitDialog()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
@@ -17,7 +18,9 @@ class CDialogLogo : public CDialog {
 public:
     // mainWindow: the window that Cancel closes; relayoutOnInfo: set when a
     // model is accepted, so that the first identification lays the window out.
-    CDialogLogo(DeviceLink& link, CWnd* mainWindow, uint8_t& relayoutOnInfo);
+    // screenDpi: as the main window's, a DPI to lay the template out for in
+    // place of the screen's (0: the screen's own).
+    CDialogLogo(DeviceLink& link, CWnd* mainWindow, uint8_t& relayoutOnInfo, int screenDpi = 0);
 
     int SelectedModel() const { return m_selectedModel; }
 
@@ -54,6 +57,7 @@ private:
     int m_fontHeight = 12;
     // Identifications the model had seen when the chooser opened.
     uint32_t m_identifyCountAtOpen = 0;
+    std::vector<BYTE> m_screenTemplate;
 };
 
 }  // namespace kestra

@@ -184,18 +184,10 @@ CKestraDlg::CKestraDlg(CWnd* parent, KestraDlgOptions options)
     else
         m_hIcon = ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
     if (m_options.screenDpi > 0) {
-        DWORD size = 0;
-        const void* t = kestra::fw::LoadResourceBytes(AfxGetResourceHandle(), RT_DIALOG,
-                                                      MAKEINTRESOURCEW(IDD_KESTRA_DIALOG), AfxGetResourceLanguage(), &size);
-        HDC screen = ::GetDC(nullptr);
-        const int systemDpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-        if (screen) ::ReleaseDC(nullptr, screen);
-        if (t && systemDpi > 0) {
-            const int dpi = m_options.screenDpi;
-            m_screenTemplate = kestra::fw::DialogTemplateWithPointSize(
-                t, size, [dpi, systemDpi](WORD points) { return static_cast<WORD>(points * dpi / systemDpi); });
+        m_screenTemplate = kestra::fw::DialogTemplateForDpi(AfxGetResourceHandle(), IDD_KESTRA_DIALOG,
+                                                            AfxGetResourceLanguage(), m_options.screenDpi);
+        if (!m_screenTemplate.empty())
             m_lpDialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(m_screenTemplate.data());
-        }
     }
 }
 
@@ -738,7 +730,7 @@ LRESULT CKestraDlg::OnDeviceDisconnected(WPARAM, LPARAM)
 void CKestraDlg::ChooseModel()
 {
     if (m_options.modelChooser) {
-        CDialogLogo chooser(m_link, this, m_relayoutOnInfo);
+        CDialogLogo chooser(m_link, this, m_relayoutOnInfo, m_options.screenDpi);
         ++m_choosersOpen;
         chooser.DoModal();
         --m_choosersOpen;

@@ -102,4 +102,16 @@ std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD 
     return DialogTemplateWithPointSize(dialogTemplate, size, [pointSize](WORD) { return pointSize; });
 }
 
+std::vector<BYTE> DialogTemplateForDpi(HINSTANCE instance, UINT id, LANGID language, int dpi)
+{
+    DWORD size = 0;
+    const void* t = LoadResourceBytes(instance, RT_DIALOG, MAKEINTRESOURCEW(id), language, &size);
+    HDC screen = ::GetDC(nullptr);
+    const int systemDpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    if (!t || systemDpi <= 0) return {};
+    return DialogTemplateWithPointSize(
+        t, size, [dpi, systemDpi](WORD points) { return static_cast<WORD>(points * dpi / systemDpi); });
+}
+
 }  // namespace kestra::fw

@@ -30,6 +30,10 @@ bool LoadStringInLanguage(HINSTANCE instance, UINT id, LANGID language, std::wst
 template <class F>
 std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD size, F pointSize);
 std::vector<BYTE> DialogTemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize);
+// Dialog template `id` as it would lay out on a screen of `dpi` dots per inch
+// while this one has its own: its font scaled by dpi over the screen's DPI.
+// Empty when the template is missing.
+std::vector<BYTE> DialogTemplateForDpi(HINSTANCE instance, UINT id, LANGID language, int dpi);
 
 namespace detail {
 // Offset of the font's point size in a template, or 0 when it has no font.

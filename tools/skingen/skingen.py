@@ -610,7 +610,8 @@ def paint_logo_background(band, index):
     word = "KESTRA"
     c.text(word, (w - text_width(word, s)) // 2, title + (h // 3 - title - 5 * s) // 2 + title // 2, s, TEXTLIKE)
     pad = scale(40, band)
-    c.box(pad, h * 2 // 3 - scale(20, band), w - pad, h - scale(24, band), PANEL, LINE)
+    # Low enough to hold the third row of models with its names.
+    c.box(pad, h * 2 // 3 - scale(20, band), w - pad, h - scale(10, band), PANEL, LINE)
     return c
 
 

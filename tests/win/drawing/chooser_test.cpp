@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "app/kestradlg.h"
+#include "bitmap_marks.h"
 #include "app_fixture.h"
 #include "framework/prompts.h"
 #include "link/hid_fake.h"
 #include "loopback_emulator.h"
 #include "model/model.h"
+#include "res/bitmap_ids.h"
 #include "res/resource.h"
+#include "view/layout.h"
+#include "view/model_chooser.h"
+#include "window_pixels.h"
 #include "ui_script.h"
 
 using kestra::CKestraDlg;
@@ -41,13 +46,14 @@ struct ChooserRun {
 // window, unless the chooser already ended the program.
 ChooserRun RunChooser(const std::function<void(CKestraDlg&)>& prepare,
                       const std::function<bool(CKestraDlg&, HWND chooser)>& act, uint16_t port = 0,
-                      const std::function<bool(CKestraDlg&, HWND main)>& after = {})
+                      const std::function<bool(CKestraDlg&, HWND main)>& after = {}, int screenDpi = 0)
 {
     kestra::test::PrepareProcess();
     kestra::test::FreshModel();
     kestra::FakeHidTransport hid;
     kestra::KestraDlgOptions options = kestra::test::OptionsFor(port ? port : kestra::test::DeadPort(), hid);
     options.modelChooser = true;
+    options.screenDpi = screenDpi;
     auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
     if (prepare)
         prepare(*dlg);
@@ -231,5 +237,82 @@ TEST_CASE("Cancel and Esc in the chooser end the program")
         CHECK(run.mainResult == IDCANCEL);
         // The main window never came up after the chooser.
         CHECK_FALSE(run.mainVisibleAfter);
+    }
+}
+
+TEST_CASE("The chooser at every DPI band: its background's size, the pictures, Enter and Cancel from the band's bitmaps")
+{
+    namespace res = kestra::res;
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        CAPTURE(dpi);
+        const size_t band = static_cast<size_t>(kestra::DpiBand(dpi));
+        struct Seen {
+            int id;
+            RECT r;
+            COLORREF expected;
+            bool shown;
+        };
+        std::vector<Seen> seen;
+        std::vector<std::pair<int, int>> nameRoom;  // width of each name's static, of its text
+        SIZE client{};
+        const ChooserRun run = RunChooser(
+            [](CKestraDlg&) {
+                g_model.deviceType = kestra::DEVICE_10CH;  // model 2 selected
+            },
+            [&](CKestraDlg&, HWND chooser) {
+                RECT c{};
+                ::GetClientRect(chooser, &c);
+                client = {c.right, c.bottom};
+                const kestra::test::ClientPixels shot = kestra::test::CaptureClient(chooser);
+                shot.SavePng(kestra::test::ShotPath("chooser-" + std::to_string(dpi)));
+                const auto check = [&](int id, int bitmap) {
+                    const RECT r = kestra::test::ChildRect(chooser, id);
+                    const COLORREF expected = kestra::test::BitmapCentre(bitmap);
+                    seen.push_back({id, r, expected, kestra::test::ShowsInMiddle(shot, r, expected)});
+                };
+                const int pictures[] = {IDC_LOGO_MODEL1, IDC_LOGO_MODEL2, IDC_LOGO_MODEL3, IDC_LOGO_MODEL4,
+                                        IDC_LOGO_MODEL5, IDC_LOGO_MODEL6, IDC_LOGO_MODEL7};
+                for (int i = 0; i < 7; ++i)
+                    check(pictures[i], i == 1 ? res::HIGH_MIX_ON_BITMAPS[band] : res::HIGH_MIX_OFF_BITMAPS[band]);
+                check(IDC_LOGO_ENTER, res::LOGO_ENTER_NORMAL_BITMAPS[band]);
+                check(IDCANCEL, res::CLOSE_NORMAL_BITMAPS[band]);
+                for (int id : {IDC_LOGO_NAME1, IDC_LOGO_NAME2, IDC_LOGO_NAME3, IDC_LOGO_NAME4, IDC_LOGO_NAME5,
+                               IDC_LOGO_NAME6, IDC_LOGO_NAME7}) {
+                    HWND name = ::GetDlgItem(chooser, id);
+                    wchar_t text[32] = {};
+                    ::GetWindowTextW(name, text, 32);
+                    HDC dc = ::GetDC(name);
+                    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(name, WM_GETFONT, 0, 0)));
+                    SIZE extent{};
+                    ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+                    ::SelectObject(dc, old);
+                    ::ReleaseDC(name, dc);
+                    const RECT r = kestra::test::ChildRect(chooser, id);
+                    nameRoom.emplace_back(r.right - r.left, static_cast<int>(extent.cx));
+                }
+                PostCommand(chooser, IDCANCEL, BN_CLICKED);
+                return true;
+            },
+            0, {}, dpi);
+        CHECK_FALSE(run.timedOut);
+        const SIZE background = kestra::test::BitmapSize(res::LOGO_BACKGROUND_BITMAPS[band]);
+        CHECK(client.cx == background.cx);
+        CHECK(client.cy == background.cy);
+        REQUIRE(seen.size() == 9);
+        for (const Seen& s : seen) {
+            CAPTURE(s.id);
+            CHECK(s.shown);
+            // Every control lies whole inside the chooser.
+            CHECK(s.r.left >= 0);
+            CHECK(s.r.top >= 0);
+            CHECK(s.r.right <= client.cx);
+            CHECK(s.r.bottom <= client.cy);
+        }
+        // Each model's name has room for its text in the band's font.
+        for (const auto& [room, text] : nameRoom)
+            CHECK(room >= text);
+        // The pictures stand where the band's table puts them.
+        CHECK(seen[0].r.left == kestra::CHOOSER_PICTURE_PLACES[band][0].x);
+        CHECK(seen[6].r.top == kestra::CHOOSER_PICTURE_PLACES[band][6].y);
     }
 }

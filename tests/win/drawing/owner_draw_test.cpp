@@ -23,46 +23,19 @@
 #include "ui_script.h"
 #include "view/button_faces.h"
 #include "view/channel_marker.h"
+#include "bitmap_marks.h"
 #include "window_pixels.h"
 
 using kestra::CKestraDlg;
 using kestra::g_model;
+using kestra::test::BitmapCentre;
 using kestra::test::ClientPixels;
+using kestra::test::ShotPath;
+using kestra::test::ShowsInMiddle;
 using kestra::test::UiScript;
 namespace res = kestra::res;
 
 namespace {
-
-// The centre colour of a bitmap resource, as the skin generator painted it.
-COLORREF BitmapCentre(int id)
-{
-    HBITMAP bitmap = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
-    REQUIRE(bitmap);
-    BITMAP info{};
-    ::GetObjectW(bitmap, sizeof info, &info);
-    HDC mem = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(mem, bitmap);
-    const COLORREF c = ::GetPixel(mem, info.bmWidth / 2, info.bmHeight / 2);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::DeleteObject(bitmap);
-    return c;
-}
-
-// Whether the colour lies in the middle of a control: the bitmap's centre
-// patch shows there around the caption's strokes. No caption colour is a
-// patch colour, and every button bitmap has a patch colour of its own.
-bool ShowsInMiddle(const ClientPixels& shot, const RECT& r, COLORREF colour)
-{
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int hw = std::max(0, w / 10), hh = std::max(0, h / 10);
-    const int cx = r.left + w / 2, cy = r.top + h / 2;
-    for (int y = cy - hh; y <= cy + hh; ++y)
-        for (int x = cx - hw; x <= cx + hw; ++x)
-            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.At(x, y) == colour)
-                return true;
-    return false;
-}
 
 // The shown children with their rectangles, taken once per check.
 std::vector<std::pair<HWND, RECT>> ShownChildren(HWND parent)
@@ -158,25 +131,22 @@ std::vector<Mismatch> CheckButtons(HWND hwnd, const ClientPixels& shot, int peqM
     return wrong;
 }
 
-std::string ShotPath(const std::string& name)
-{
-    const std::string dir = KESTRA_SHOT_DIR;
-    ::CreateDirectoryA(dir.c_str(), nullptr);
-    return dir + "/" + name + ".png";
-}
-
 }  // namespace
 
-TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for every device type")
+TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for every device type and DPI band")
 {
     for (int type : {kestra::DEVICE_6CH, kestra::DEVICE_8CH, kestra::DEVICE_12CH, kestra::DEVICE_10CH,
-                     kestra::DEVICE_16CH}) {
+                     kestra::DEVICE_16CH})
+    for (int dpi : {96, 120, 144, 168, 192}) {
         CAPTURE(type);
+        CAPTURE(dpi);
         kestra::test::PrepareProcess();
         kestra::test::FreshModel();
         g_model.deviceType = type;
         kestra::FakeHidTransport hid;
-        auto dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(kestra::test::DeadPort(), hid));
+        kestra::KestraDlgOptions options = kestra::test::OptionsFor(kestra::test::DeadPort(), hid);
+        options.screenDpi = dpi;
+        auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
         HWND hwnd = nullptr;
         std::vector<Mismatch> wrong;
         size_t checked = 0;

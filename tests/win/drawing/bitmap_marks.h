@@ -1,0 +1,26 @@
+// Which bitmap a control shows, told by the centre colour the skin generator
+// gives every button bitmap of a family.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "window_pixels.h"
+
+namespace kestra::test {
+
+// The centre colour of a bitmap resource, as the skin generator painted it.
+COLORREF BitmapCentre(int id);
+
+// A bitmap resource's size.
+SIZE BitmapSize(int id);
+
+// Whether the colour lies in the middle of a control: the bitmap's centre
+// shows there around the caption's strokes.
+bool ShowsInMiddle(const ClientPixels& shot, const RECT& r, COLORREF colour);
+
+// KESTRA_SHOT_DIR/<name>.png, the folder made when missing.
+std::string ShotPath(const std::string& name);
+
+}  // namespace kestra::test
