@@ -226,6 +226,8 @@ private:
     void LayoutLinkButtons();
     void LayoutCurveButtons();
     void LayoutStatusLabels();
+    // The captions of the equaliser rows, the strip rows and the master volume.
+    void LayoutCaptions();
     LRESULT OnApplyModelLayout(WPARAM, LPARAM);
     void ShowModelName();
     void FillInputSourceCombo(int deviceType);

@@ -1,5 +1,6 @@
 #include "view/layout.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "res/bitmap_ids.h"
@@ -239,7 +240,75 @@ void PlaceStatusLabels(const Ctx& c, std::vector<Placement>& out)
     Add(out, IDC_PRESET_LABEL, PRESET_LABEL_X[b], top, 0, 0, Move::PositionOnly);
 }
 
+// Row captions start at the window's left edge; each caption line is as high
+// as an entry row.
+int CaptionLeft(const Ctx& c) { return c.S(6); }
+int CaptionHeight(const Ctx& c) { return c.S(16); }
+
+// A caption at the left edge, vertically centred on a row [y, y + h) and no
+// higher than it, as wide as the room up to `right`.
+void AddRowCaption(const Ctx& c, std::vector<Placement>& out, int id, int y, int h, int right)
+{
+    const int ch = std::min(CaptionHeight(c), h);
+    const int x = CaptionLeft(c);
+    Add(out, id, x, y + (h - ch) / 2, std::max(0, right - x), ch);
+}
+
+// Room the routing grid leaves left of the strips, up to the well the skin
+// draws around the first output's cells (or the 16-output label column).
+int RoutingLeftEdge(const Ctx& c)
+{
+    const auto& g = ROUTING_GRID[c.band][c.type];
+    const int left = c.type == DEVICE_16CH_TYPE ? std::min(g[0], g[3]) : g[0];
+    return left - c.S(3);
+}
+
+void PlaceCaptions(const Ctx& c, std::vector<Placement>& out)
+{
+    const size_t b = c.band;
+    const int ch = CaptionHeight(c);
+    // Equaliser rows: left of the grid's panel, which the skin draws a
+    // border's width outside the first column.
+    const int gridRight = EQ_GRID_X0[b] - c.S(8) - c.S(3);
+    const int rowH = c.S(16);
+    // The band numbers' row reaches a pixel into the frequency row at some
+    // bands; its caption stops short of it.
+    AddRowCaption(c, out, IDC_ID_CAPTION, EQ_NUMBER_Y[b], std::min(rowH, EQ_FREQ_Y[b] - EQ_NUMBER_Y[b]), gridRight);
+    AddRowCaption(c, out, IDC_FREQ_CAPTION, EQ_FREQ_Y[b], rowH, gridRight);
+    AddRowCaption(c, out, IDC_Q_CAPTION, EQ_Q_Y[b], rowH, gridRight);
+    AddRowCaption(c, out, IDC_GAIN_CAPTION, EQ_GAIN_Y[b], rowH, gridRight);
+    // The slider scale: +15 dB at the top of the track, 0 in its middle,
+    // -15 dB at its bottom.
+    const int trackY = BAND_SLIDER_PLACE[b][1];
+    const int trackH = c.Bitmap(res::BAND_SLIDER_TRACK_BITMAPS[b]).cy;
+    const int x = CaptionLeft(c);
+    Add(out, IDC_SCALE_TOP, x, trackY, gridRight - x, ch);
+    Add(out, IDC_SCALE_MIDDLE, x, trackY + (trackH - ch) / 2, gridRight - x, ch);
+    Add(out, IDC_SCALE_BOTTOM, x, trackY + trackH - ch, gridRight - x, ch);
+    AddRowCaption(c, out, IDC_BYPASS_CAPTION, BAND_RESET_Y[b], c.Bitmap(res::BAND_FLAT_BITMAPS[b]).cy, gridRight);
+    // Strip rows of the type.
+    AddRowCaption(c, out, IDC_BTL_CAPTION, BRIDGE_Y[b], BRIDGE_H[b], BRIDGE_X0[b][c.type] - c.S(4));
+    AddRowCaption(c, out, IDC_LINK_CAPTION, LINK_Y[b][c.type], c.S(16), RoutingLeftEdge(c) - c.S(4));
+    // Master volume: above its box, across the whole room between the
+    // equaliser buttons and the right edge of the tool panel (its text is
+    // centred, which puts it over the box to within a few pixels).
+    int width = c.in.clientWidth;
+    if (width <= 0)
+        width = WindowSize(c.in.deviceType, c.in.dpi, c.Bitmap(SkinBitmap(c.in.deviceType, c.in.dpi))).cx;
+    const int left = EQ_BUTTON_X[b] + EQ_BUTTON_W[b] + c.S(4);
+    const int right = width - c.S(10);
+    Add(out, IDC_MASTER_CAPTION, left, MASTER_EDIT_PLACE[b][1] - ch - c.S(2), right - left, ch);
+}
+
 }  // namespace
+
+bool LinkCaptionFits(int deviceType, int dpi)
+{
+    const LayoutInput in{deviceType, dpi, 1033, 0, {}, 0};
+    const Ctx c{in, Index(DpiBand(dpi)), Index(LayoutType(deviceType))};
+    // Room for a short word in the label font.
+    return RoutingLeftEdge(c) - c.S(4) - CaptionLeft(c) >= c.S(30);
+}
 
 int DpiBand(int dpi)
 {
@@ -296,6 +365,7 @@ void PlaceGroup(LayoutGroup group, const LayoutInput& in, std::vector<Placement>
     case LayoutGroup::LinkButtons: PlaceStrip(c, res::LINK_BUTTON_IDS, 0, LINK_Y[b][t], STRIP_BOX_W[b], c.S(16), out); break;
     case LayoutGroup::CurveButtons: PlaceCurveButtons(c, out); break;
     case LayoutGroup::StatusLabels: PlaceStatusLabels(c, out); break;
+    case LayoutGroup::Captions: PlaceCaptions(c, out); break;
     }
 }
 

@@ -86,9 +86,16 @@ enum class LayoutGroup {
     LinkButtons,
     CurveButtons,
     StatusLabels,
+    // The row and panel captions no table places, set beside the controls
+    // they name (last, as they follow the bridge and link rows of the type).
+    Captions,
 };
 inline constexpr LayoutGroup FIRST_RELAYOUT_GROUP = LayoutGroup::ToolButtons;
-inline constexpr int LAYOUT_GROUP_COUNT = static_cast<int>(LayoutGroup::StatusLabels) + 1;
+inline constexpr int LAYOUT_GROUP_COUNT = static_cast<int>(LayoutGroup::Captions) + 1;
+
+// Whether the device's routing grid leaves room left of the link row for its
+// "Link" caption: only the 6-output grid starts far enough to the right.
+bool LinkCaptionFits(int deviceType, int dpi);
 
 // Appends the places of one group.
 void PlaceGroup(LayoutGroup group, const LayoutInput& in, std::vector<Placement>& out);

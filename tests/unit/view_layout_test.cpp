@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -28,6 +29,12 @@ LayoutSize FixtureBitmap(int id)
             return {layout::STRIP_BOX_W[i], std::array{99, 126, 152, 176, 206}[i]};
         if (id == res::CURVE_SHOWN_BITMAPS[0][i])
             return {std::array{32, 36, 44, 52, 60}[i], std::array{12, 14, 18, 20, 22}[i]};
+        if (id == res::BAND_SLIDER_TRACK_BITMAPS[i])
+            return {std::array{33, 38, 47, 57, 61}[i], std::array{88, 114, 140, 156, 185}[i]};
+        if (id == res::BAND_FLAT_BITMAPS[i])
+            return {std::array{31, 36, 45, 55, 59}[i], std::array{14, 18, 22, 26, 30}[i]};
+        if (id == res::MASTER_MUTE_ON_BITMAPS[i])
+            return {std::array{40, 50, 60, 70, 76}[i], std::array{18, 22, 26, 30, 34}[i]};
         if (id == res::SKIN_BITMAPS[4][i])
             return {layout::SKIN_SIZE_16CH[i][0], layout::SKIN_SIZE_16CH[i][1]};
         for (int t = 0; t < 4; ++t)
@@ -119,7 +126,13 @@ TEST_CASE("controls land where the tables put them")
         {"high-level-mix check, English, 96 dpi", Input(DEVICE_8CH, 96, 1033), IDC_HIGH_MIX_CHECK, {398, 11, 10, 10}},
         {"close button at the right edge of the stretched 192-dpi window", Input(DEVICE_6CH, 192), IDC_CLOSE,
          {2467 - 10, 0, 10, 10}},
-        {"master box as wide as the mute picture", Input(DEVICE_8CH, 120), IDC_MASTER_EDIT, {1439, 82, 10, 20}},
+        {"master box as wide as the mute picture", Input(DEVICE_8CH, 120), IDC_MASTER_EDIT, {1439, 82, 50, 20}},
+        {"Freq caption left of the equaliser panel, 96 dpi", Input(DEVICE_8CH, 96), IDC_FREQ_CAPTION, {6, 285, 32, 16}},
+        {"-15 at the bottom of the 192-dpi band sliders", Input(DEVICE_8CH, 192), IDC_SCALE_BOTTOM,
+         {12, 704 + 185 - 32, 88 - 16 - 6 - 12, 32}},
+        {"BTL caption up to the first 12-output bridge, 96 dpi", Input(DEVICE_12CH, 96), IDC_BTL_CAPTION, {6, 453, 47, 16}},
+        {"Master Volume between the equaliser buttons and the panel's edge, 96 dpi", Input(DEVICE_8CH, 96),
+         IDC_MASTER_CAPTION, {1096 + 134 + 4, 64 - 16 - 2, 1328 - 10 - 1234, 16}},
         {"input row title at 192 dpi", Input(DEVICE_16CH, 192), IDC_INPUT_ROW_TITLE, {7, 990, 101, 32}},
         {"low-pass slope combo at 168 dpi", Input(DEVICE_8CH, 168), IDC_LPF_SLOPE, {2082, 731, 156, 41}},
         {"source caption at 144 dpi", Input(DEVICE_8CH, 144), IDC_SOURCE_CAPTION, {350, 18, 78, 36}},
@@ -195,6 +208,7 @@ TEST_CASE("every control is placed once per layout, and channels past the device
             std::set<int> ids;
             for (const Placement& p : PlaceAll(Input(type, dpi))) {
                 CHECK_MESSAGE(ids.insert(p.id).second, "placed twice: " << p.id);
+                CHECK_MESSAGE((p.rect.w >= 0 && p.rect.h >= 0), "negative size: " << p.id);
             }
             // The device's own channel buttons lie inside the window.
             const LayoutSize window = WindowSize(type, dpi, FixtureBitmap(SkinBitmap(type, dpi)));
@@ -202,6 +216,73 @@ TEST_CASE("every control is placed once per layout, and channels past the device
                 const LayoutRect r = PlaceOf(Input(type, dpi), res::CHANNEL_BUTTON_IDS[static_cast<size_t>(k)]);
                 CHECK(r.x + r.w <= window.cx);
                 CHECK(r.y + r.h <= window.cy);
+            }
+        }
+}
+
+TEST_CASE("captions stand beside what they name and cover no shown control, at every type and band")
+{
+    struct Row {
+        int caption;
+        int first;  // the row's leftmost control
+    };
+    const Row rows[] = {
+        {IDC_ID_CAPTION, res::BAND_NUMBER_LABEL_IDS[0]},  {IDC_FREQ_CAPTION, res::BAND_FREQ_EDIT_IDS[0]},
+        {IDC_Q_CAPTION, res::BAND_Q_EDIT_IDS[0]},         {IDC_GAIN_CAPTION, res::BAND_GAIN_EDIT_IDS[0]},
+        {IDC_SCALE_MIDDLE, res::BAND_SLIDER_IDS[0]},      {IDC_BYPASS_CAPTION, res::BAND_RESET_BUTTON_IDS[0]},
+        {IDC_BTL_CAPTION, res::BRIDGE_BUTTON_IDS[0]},     {IDC_LINK_CAPTION, res::LINK_BUTTON_IDS[0]},
+    };
+    const int captions[] = {IDC_ID_CAPTION,   IDC_FREQ_CAPTION,   IDC_Q_CAPTION,      IDC_GAIN_CAPTION,
+                            IDC_SCALE_TOP,    IDC_SCALE_MIDDLE,   IDC_SCALE_BOTTOM,   IDC_BYPASS_CAPTION,
+                            IDC_BTL_CAPTION,  IDC_LINK_CAPTION,   IDC_MASTER_CAPTION};
+    const auto overlaps = [](const LayoutRect& a, const LayoutRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (int type = 0; type < 5; ++type)
+        for (int dpi : {96, 120, 144, 168, 192}) {
+            CAPTURE(type);
+            CAPTURE(dpi);
+            const LayoutInput in = Input(type, dpi);
+            const std::vector<Placement> all = PlaceAll(in);
+            const std::map<int, bool> shown = Shown(DecideModelLayout(Snapshot(type)));
+            const auto isShown = [&](int id) {
+                if (id == IDC_LINK_CAPTION)
+                    return LinkCaptionFits(type, dpi);
+                const auto it = shown.find(id);
+                return it == shown.end() || it->second;
+            };
+            for (const Row& row : rows) {
+                if (!isShown(row.caption))
+                    continue;
+                CAPTURE(row.caption);
+                const LayoutRect c = PlaceOf(in, row.caption);
+                const LayoutRect r = PlaceOf(in, row.first);
+                CHECK(c.w >= ScaleByDpi(24, dpi));
+                CHECK(c.x + c.w <= r.x);
+                CHECK(std::abs((2 * c.y + c.h) - (2 * r.y + r.h)) <= 2);
+            }
+            const LayoutRect slider = PlaceOf(in, res::BAND_SLIDER_IDS[0]);
+            CHECK(PlaceOf(in, IDC_SCALE_TOP).y == slider.y);
+            const LayoutRect bottom = PlaceOf(in, IDC_SCALE_BOTTOM);
+            CHECK(bottom.y + bottom.h == slider.y + slider.h);
+            const LayoutRect master = PlaceOf(in, IDC_MASTER_CAPTION);
+            const LayoutRect box = PlaceOf(in, IDC_MASTER_EDIT);
+            CHECK(master.y + master.h <= box.y);
+            CHECK(master.x <= box.x);
+            CHECK(master.x + master.w >= box.x + box.w);
+            CHECK(master.w >= ScaleByDpi(70, dpi));
+            const LayoutSize window = WindowSize(type, dpi, FixtureBitmap(SkinBitmap(type, dpi)));
+            // The 6-output type has room left of its link row; no other does.
+            CHECK(LinkCaptionFits(type, dpi) == (type == DEVICE_6CH));
+            for (int id : captions) {
+                if (!isShown(id))
+                    continue;
+                const LayoutRect c = PlaceOf(in, id);
+                CHECK(c.x >= 0);
+                CHECK(c.x + c.w <= window.cx);
+                for (const Placement& p : all)
+                    if (p.id != id && p.move != Move::SizeOnly && isShown(p.id))
+                        CHECK_MESSAGE(!overlaps(c, p.rect), "caption " << id << " covers " << p.id);
             }
         }
 }

@@ -7,7 +7,9 @@ Generating the template from those tables keeps the two from drifting: every
 id of every table becomes exactly one control of the right class, and every
 IDC_ name of res/resource.h that is not marked "// dialog:N" becomes one of
 the single controls below. Positions are rough: the window's layout places
-every control for the device type and DPI band at run time.
+every control for the device type and DPI band at run time. Sizes are not
+all rough: the connection text and the high-level mix and preset captions
+are only moved, so their template sizes must hold their texts.
 
 Usage:
     dlggen.py --controls res/control_ids.h --resource res/resource.h --out main_dialog.rc
@@ -124,11 +126,11 @@ SINGLES = {
     "IDC_SCALE_BOTTOM": (STATIC, "-15", (4, 230, 20, 8)),
     "IDC_BYPASS_CAPTION": (STATIC, "Bypass", (4, 240, 20, 8)),
     "IDC_SOURCE_CAPTION": (STATIC, "SRC: ", (200, 4, 28, 8)),
-    "IDC_HIGH_MIX_LABEL": (STATIC_CLICK, "Hi.Level Mixing", (258, 4, 40, 8)),
+    "IDC_HIGH_MIX_LABEL": (STATIC_CLICK, "Hi.Level Mixing", (258, 4, 64, 8)),
     "IDC_BTL_CAPTION": (STATIC, "BTL", (4, 252, 20, 8)),
     "IDC_LINK_CAPTION": (STATIC, "Link", (4, 351, 20, 8)),
     "IDC_CONNECTION_TEXT": (STATIC, "Disconnect", (110, 4, 50, 8)),
-    "IDC_MASTER_CAPTION": (STATIC, "Master Volume", (700, 28, 58, 8)),
+    "IDC_MASTER_CAPTION": (STATIC_CENTRE, "Master Volume", (700, 28, 58, 8)),
     "IDC_MODEL_NAME": (STATIC, "", (40, 4, 28, 8)),
     "IDC_HPF_TITLE": (STATIC, "Highpass Filter", (620, 148, 56, 8)),
     "IDC_LPF_TITLE": (STATIC, "Lowpass Filter", (686, 148, 56, 8)),

@@ -80,6 +80,7 @@ void CKestraDlg::RelayoutAll()
     // The graph has just been given its place: its plot follows the new size.
     RefreshGraph(false);
     LayoutStatusLabels();
+    LayoutCaptions();
     DrawChannelMarker();
     OnApplyModelLayout(0, 0);
     ShowModelName();
@@ -116,6 +117,14 @@ void CKestraDlg::LayoutBridgeButtons() { ApplyPlacements(LayoutGroup::BridgeButt
 void CKestraDlg::LayoutLinkButtons() { ApplyPlacements(LayoutGroup::LinkButtons); }
 void CKestraDlg::LayoutCurveButtons() { ApplyPlacements(LayoutGroup::CurveButtons); }
 void CKestraDlg::LayoutStatusLabels() { ApplyPlacements(LayoutGroup::StatusLabels); }
+
+void CKestraDlg::LayoutCaptions()
+{
+    ApplyPlacements(LayoutGroup::Captions);
+    // The link row's caption only where the routing grid leaves it room.
+    if (HWND link = GetDlgItemHandle(IDC_LINK_CAPTION))
+        ::ShowWindow(link, LinkCaptionFits(m_layout.deviceType, g_dpiX) ? SW_SHOW : SW_HIDE);
+}
 
 void CKestraDlg::InitRoutingLabelTexts()
 {

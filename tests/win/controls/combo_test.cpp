@@ -202,7 +202,7 @@ TEST_CASE("Moving down the open list highlights each entry in turn, repainting t
             CHECK(p.At(2, r.CenterPoint().y) == (i == s.entry ? HOVER : FILL));
         }
     }
-    host::SaveScreenshot(list, L"combo_list.png");
+    host::SaveScreenshot(list, "combo_list.png");
     combo.box.ShowDropDown(FALSE);
 }
 
@@ -212,7 +212,7 @@ TEST_CASE("A text wider than the face ends in its ellipsis at the right edge, un
     Combo combo({longEntry});
     combo.box.SetCurSel(0);
     const host::Picture face = combo.Face();
-    host::SaveScreenshot(combo.dialog.GetSafeHwnd(), L"combo_face.png");
+    host::SaveScreenshot(combo.dialog.GetSafeHwnd(), "combo_face.png");
 
     // The text as it should look: fitted from x 5 to the right edge.
     const auto reference = [&](int right) {

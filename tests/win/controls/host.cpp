@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "window_pixels.h"
+
 namespace host {
 namespace {
 
@@ -19,21 +21,6 @@ struct GdiplusSession {
     }
     ~GdiplusSession() { Gdiplus::GdiplusShutdown(token); }
 } g_gdiplus;
-
-bool PngEncoder(CLSID& clsid)
-{
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (std::wstring(codecs[i].MimeType) == L"image/png") {
-            clsid = codecs[i].Clsid;
-            return true;
-        }
-    return false;
-}
 
 }  // namespace
 
@@ -111,29 +98,13 @@ CRect RectInParent(HWND window)
     return r;
 }
 
-void SaveScreenshot(HWND window, const wchar_t* name)
+void SaveScreenshot(HWND window, const char* name)
 {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetWindowDC(window);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP shot = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, shot);
-    ::BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    wchar_t path[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring file(path, n);
-    file = file.substr(0, file.find_last_of(L"\\/") + 1) + name;
-    CLSID png;
-    if (PngEncoder(png)) {
-        Gdiplus::Bitmap bitmap(shot, nullptr);
-        bitmap.Save(file.c_str(), &png, nullptr);
-    }
-    ::DeleteObject(shot);
-    ::DeleteDC(mem);
-    ::ReleaseDC(window, screen);
+    char path[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string file(path, n);
+    file = file.substr(0, file.find_last_of("\\/") + 1) + name;
+    kestra::test::CaptureClient(window).SavePng(file);
 }
 
 }  // namespace host

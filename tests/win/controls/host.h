@@ -43,6 +43,6 @@ Picture Capture(HWND window);
 CRect RectInParent(HWND window);
 
 // Saves the window as PNG beside the test program under the given name.
-void SaveScreenshot(HWND window, const wchar_t* name);
+void SaveScreenshot(HWND window, const char* name);
 
 }  // namespace host

@@ -229,5 +229,5 @@ TEST_CASE("A press on the thumb picture drags the native thumb")
     const host::Picture p = host::Capture(s.GetSafeHwnd());
     CHECK(ColumnIs(p, 1, 0, t.bottom, BEFORE));
     CHECK(ColumnIs(p, 1, t.bottom, 200, AFTER));
-    host::SaveScreenshot(sliders.dialog.GetSafeHwnd(), L"sliders.png");
+    host::SaveScreenshot(sliders.dialog.GetSafeHwnd(), "sliders.png");
 }

@@ -5,8 +5,6 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <memory>
 #include <string>
@@ -23,6 +21,7 @@
 #include "ui_script.h"
 #include "view/layout.h"
 #include "view/model_layout.h"
+#include "window_pixels.h"
 
 using kestra::CKestraDlg;
 using kestra::test::ItemText;
@@ -89,6 +88,10 @@ void Read(HWND hwnd, const CKestraDlg& dlg, Seen& seen)
         if (visible != shown)
             seen.wrongState.push_back(std::to_string(id) + (shown ? " hidden" : " shown"));
     }
+    // The link row's caption stands only where the routing grid leaves it room.
+    const bool linkCaption = (::GetWindowLongW(::GetDlgItem(hwnd, IDC_LINK_CAPTION), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (linkCaption != kestra::LinkCaptionFits(seen.layout.deviceType, kestra::g_dpiX))
+        seen.wrongState.push_back(std::string("link caption ") + (linkCaption ? "shown" : "hidden"));
     for (const auto& [id, enabled] : l.enable)
         if ((::IsWindowEnabled(::GetDlgItem(hwnd, id)) != FALSE) != enabled)
             seen.wrongState.push_back(std::to_string(id) + (enabled ? " disabled" : " enabled"));
@@ -101,43 +104,10 @@ void Read(HWND hwnd, const CKestraDlg& dlg, Seen& seen)
     seen.modelName = ItemText(hwnd, IDC_MODEL_NAME);
 }
 
-int PngEncoder(CLSID* clsid)
-{
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<char> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (std::wstring(codecs[i].MimeType) == L"image/png") {
-            *clsid = codecs[i].Clsid;
-            return 1;
-        }
-    return 0;
-}
-
-// The window as the screen shows it, saved as a PNG.
+// The window as it shows itself, saved as a PNG beside the test.
 void SaveScreenshot(HWND hwnd, const std::string& name)
 {
-    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP picture = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ previous = ::SelectObject(mem, picture);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(mem, previous);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    CLSID png;
-    if (PngEncoder(&png)) {
-        Gdiplus::Bitmap bitmap(picture, nullptr);
-        const std::string path = std::string("Z:") + KESTRA_SCREENSHOT_DIR + "/" + name + ".png";
-        bitmap.Save(std::wstring(path.begin(), path.end()).c_str(), &png, nullptr);
-    }
-    ::DeleteObject(picture);
+    kestra::test::CaptureClient(hwnd).SavePng(std::string("Z:") + KESTRA_SCREENSHOT_DIR + "/" + name + ".png");
 }
 
 }  // namespace
@@ -167,12 +137,10 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
             Seen seen;
             UiScript script(&hwnd, {
                 [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-                // Identified and read back, the progress dialog gone.
-                [&] {
-                    return dlg->LastLayout().deviceType == kind.deviceType && kestra::g_model.eqUser3Valid == 1 &&
-                           kestra::test::OtherVisibleDialogs(hwnd).empty();
-                },
-                kestra::test::Pause(100),
+                // The layout the identification starts: it runs whole inside
+                // one message, so once its snapshot names the kind it is
+                // done. The read-back that follows moves nothing.
+                [&] { return dlg->LastLayout().deviceType == kind.deviceType; },
                 [&] {
                     Read(hwnd, *dlg, seen);
                     SaveScreenshot(hwnd, name);

@@ -1,5 +1,5 @@
 // What a window shows, read back from its client area: pixels for checks and
-// a PNG for the eye.
+// a PNG for the eye. The window tests' one way to write a picture.
 #pragma once
 
 #include <windows.h>
@@ -17,7 +17,7 @@ struct ClientPixels {
 
     // RGB() form, so it compares with the program's colours.
     COLORREF At(int x, int y) const;
-    // Writes an uncompressed RGB PNG; false when the file cannot be written.
+    // Writes a PNG (a path as fopen takes it); false when it cannot be written.
     bool SavePng(const std::string& path) const;
 };
 

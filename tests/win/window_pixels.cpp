@@ -1,0 +1,119 @@
+#include "window_pixels.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstring>
+
+#include "framework/resources.h"
+
+namespace kestra::test {
+
+COLORREF ClientPixels::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+    const uint32_t p = bgrx[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+namespace {
+
+bool PngEncoder(CLSID& clsid)
+{
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    std::vector<BYTE> buffer(bytes);
+    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    if (bytes == 0 || Gdiplus::GetImageEncoders(count, bytes, codecs) != Gdiplus::Ok)
+        return false;
+    for (UINT i = 0; i < count; ++i)
+        if (std::wstring(codecs[i].MimeType) == L"image/png") {
+            clsid = codecs[i].Clsid;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+bool ClientPixels::SavePng(const std::string& path) const
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    // GDI+ counts its start-ups: a program that runs it already keeps it.
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return false;
+    bool saved = false;
+    {
+        // The rows are a 32 bpp DIB's, which GDI+ reads in place.
+        Gdiplus::Bitmap bitmap(width, height, width * 4, PixelFormat32bppRGB,
+                               reinterpret_cast<BYTE*>(const_cast<uint32_t*>(bgrx.data())));
+        CLSID png;
+        const std::wstring file(path.begin(), path.end());
+        saved = PngEncoder(png) && bitmap.Save(file.c_str(), &png, nullptr) == Gdiplus::Ok;
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return saved;
+}
+
+ClientPixels CaptureClient(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::GdiFlush();
+    RECT client{};
+    ::GetClientRect(window, &client);
+    ClientPixels shot;
+    shot.width = client.right;
+    shot.height = client.bottom;
+    if (shot.width <= 0 || shot.height <= 0) return shot;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(window);
+    HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    shot.bgrx.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+    std::memcpy(shot.bgrx.data(), bits, shot.bgrx.size() * 4);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(dib);
+    ::ReleaseDC(window, screen);
+    return shot;
+}
+
+std::vector<BYTE> TemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize)
+{
+    return kestra::fw::DialogTemplateWithPointSize(dialogTemplate, size, pointSize);
+}
+
+RECT ChildRect(HWND parent, int id)
+{
+    RECT r{};
+    HWND child = ::GetDlgItem(parent, id);
+    if (!child) return r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void PostClick(HWND parent, int id)
+{
+    HWND child = ::GetDlgItem(parent, id);
+    RECT r{};
+    ::GetClientRect(child, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    ::PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(child, WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace kestra::test
