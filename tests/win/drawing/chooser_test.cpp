@@ -240,7 +240,7 @@ TEST_CASE("Cancel and Esc in the chooser end the program")
     }
 }
 
-TEST_CASE("The chooser at every DPI band: its background's size, the pictures, Enter and Cancel from the band's bitmaps")
+TEST_CASE("The chooser at every DPI band: its background's size, the pictures, Enter and Cancel from the band's bitmaps, normal and pressed")
 {
     namespace res = kestra::res;
     for (int dpi : {96, 120, 144, 168, 192}) {
@@ -290,6 +290,23 @@ TEST_CASE("The chooser at every DPI band: its background's size, the pictures, E
                     const RECT r = kestra::test::ChildRect(chooser, id);
                     nameRoom.emplace_back(r.right - r.left, static_cast<int>(extent.cx));
                 }
+                // A click on "Rasko" moves the selection; Enter and Cancel held down show their pressed faces.
+                ::SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDC_LOGO_MODEL5, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(chooser, IDC_LOGO_MODEL5)));
+                for (int id : {IDC_LOGO_ENTER, IDCANCEL})
+                    ::SendMessageW(::GetDlgItem(chooser, id), BM_SETSTATE, TRUE, 0);
+                const kestra::test::ClientPixels pressed = kestra::test::CaptureClient(chooser);
+                for (int id : {IDC_LOGO_ENTER, IDCANCEL})
+                    ::SendMessageW(::GetDlgItem(chooser, id), BM_SETSTATE, FALSE, 0);
+                const auto checkPressed = [&](int id, int bitmap) {
+                    const RECT r = kestra::test::ChildRect(chooser, id);
+                    const COLORREF expected = kestra::test::BitmapCentre(bitmap);
+                    seen.push_back({id, r, expected, kestra::test::ShowsInMiddle(pressed, r, expected)});
+                };
+                checkPressed(IDC_LOGO_MODEL5, res::HIGH_MIX_ON_BITMAPS[band]);
+                checkPressed(IDC_LOGO_MODEL2, res::HIGH_MIX_OFF_BITMAPS[band]);
+                checkPressed(IDC_LOGO_ENTER, res::LOGO_ENTER_PRESSED_BITMAPS[band]);
+                checkPressed(IDCANCEL, res::CLOSE_PRESSED_BITMAPS[band]);
                 PostCommand(chooser, IDCANCEL, BN_CLICKED);
                 return true;
             },
@@ -298,7 +315,7 @@ TEST_CASE("The chooser at every DPI band: its background's size, the pictures, E
         const SIZE background = kestra::test::BitmapSize(res::LOGO_BACKGROUND_BITMAPS[band]);
         CHECK(client.cx == background.cx);
         CHECK(client.cy == background.cy);
-        REQUIRE(seen.size() == 9);
+        REQUIRE(seen.size() == 13);
         for (const Seen& s : seen) {
             CAPTURE(s.id);
             CHECK(s.shown);
