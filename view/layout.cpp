@@ -203,17 +203,45 @@ void PlaceBridgeButtons(const Ctx& c, std::vector<Placement>& out)
             BRIDGE_W[c.band][c.type], BRIDGE_H[c.band]);
 }
 
+// The skin's graph panel at a band, as the skin generator draws it, frame
+// lines included: {left, top, right, bottom}, right and bottom exclusive. It
+// starts below the top row's captions, whose rectangles reach under the
+// title strip at 96 dpi.
+std::array<int, 4> GraphPanel(size_t band)
+{
+    static constexpr BandInts BAND_DPI = {96, 120, 144, 168, 192};
+    const auto skin = [&](int v) { return ScaleByDpi(v, BAND_DPI[band]); };
+    const int pad = skin(8);
+    const int top = std::max(DIALOG_TITLE_HEIGHT[band] + pad, TOP_ROW_Y[band] + TOP_ROW_LABEL_H + 1);
+    return {pad, top, TOOL_X0[band] - 2 * pad, EQ_NUMBER_Y[band] - skin(6) - pad};
+}
+
+// The first window pixel that a skin stretched from `from` to `to` pixels
+// takes from skin pixel s or beyond (a stretch copies the nearest pixel
+// below).
+int FirstStretched(int s, int from, int to) { return (s * to + from - 1) / from; }
+
 void PlaceCurveButtons(const Ctx& c, std::vector<Placement>& out)
 {
     // The graph fills the skin's graph panel up to its column of curve
-    // buttons; the skin draws that panel from these same tables, at the
-    // band's own DPI, so the graph is placed at that DPI too.
+    // buttons, one fill pixel inside the panel's frame. The skin draws that
+    // panel from these same tables at the band's own DPI; the smaller types'
+    // 192-dpi skin is their 96-dpi one stretched, and so is its panel.
     static constexpr BandInts BAND_DPI = {96, 120, 144, 168, 192};
-    const auto skin = [&](int v) { return ScaleByDpi(v, BAND_DPI[c.band]); };
-    const int inset = skin(8) + 2;
-    const int top = DIALOG_TITLE_HEIGHT[c.band] + inset;
-    const int bottom = EQ_NUMBER_Y[c.band] - skin(6) - inset;
-    Add(out, IDC_SPECTRUM, inset, top, CURVE_X[c.band] - skin(8) - inset, bottom - top);
+    const int right = CURVE_X[c.band] - ScaleByDpi(8, BAND_DPI[c.band]);
+    const bool stretched = c.in.deviceType != DEVICE_16CH_TYPE && c.band == Index(BANDS - 1);
+    if (!stretched) {
+        const auto p = GraphPanel(c.band);
+        Add(out, IDC_SPECTRUM, p[0] + 2, p[1] + 2, right - p[0] - 2, p[3] - 2 - (p[1] + 2));
+    } else {
+        const auto p = GraphPanel(0);
+        const int w0 = SKIN_SIZE[0][0], h0 = SKIN_SIZE[0][1];
+        const int w = STRETCHED_WINDOW_SIZE[0], h = STRETCHED_WINDOW_SIZE[1];
+        const int left = FirstStretched(p[0] + 1, w0, w) + 1;
+        const int top = FirstStretched(p[1] + 1, h0, h) + 1;
+        const int bottom = FirstStretched(p[3] - 1, h0, h) - 1;
+        Add(out, IDC_SPECTRUM, left, top, right - left, bottom - top);
+    }
     const LayoutSize s = c.Bitmap(res::CURVE_SHOWN_BITMAPS[0][c.band]);
     const int y0 = CURVE_Y0[c.band][c.type == DEVICE_16CH_TYPE ? 1 : 0];
     const int step = CURVE_STEP[c.band][c.type];
@@ -240,17 +268,17 @@ void PlaceStatusLabels(const Ctx& c, std::vector<Placement>& out)
     Add(out, IDC_PRESET_LABEL, PRESET_LABEL_X[b], top, 0, 0, Move::PositionOnly);
 }
 
-// Row captions start at the window's left edge; each caption line is as high
-// as an entry row.
-int CaptionLeft(const Ctx& c) { return c.S(6); }
+// Row captions start at the window's left edge, or inside the left border
+// of the strips' panel; each caption line is as high as an entry row.
+int CaptionLeft(const Ctx& c) { return c.S(3); }
+int StripCaptionLeft(const Ctx& c) { return c.S(8); }
 int CaptionHeight(const Ctx& c) { return c.S(16); }
 
-// A caption at the left edge, vertically centred on a row [y, y + h) and no
-// higher than it, as wide as the room up to `right`.
-void AddRowCaption(const Ctx& c, std::vector<Placement>& out, int id, int y, int h, int right)
+// A caption from x, vertically centred on a row [y, y + h) and no higher
+// than it, as wide as the room up to `right`.
+void AddRowCaption(const Ctx& c, std::vector<Placement>& out, int id, int x, int y, int h, int right)
 {
     const int ch = std::min(CaptionHeight(c), h);
-    const int x = CaptionLeft(c);
     Add(out, id, x, y + (h - ch) / 2, std::max(0, right - x), ch);
 }
 
@@ -267,16 +295,17 @@ void PlaceCaptions(const Ctx& c, std::vector<Placement>& out)
 {
     const size_t b = c.band;
     const int ch = CaptionHeight(c);
-    // Equaliser rows: left of the grid's panel, which the skin draws a
-    // border's width outside the first column.
-    const int gridRight = EQ_GRID_X0[b] - c.S(8) - c.S(3);
+    // Equaliser rows: left of the grid's panel, whose border the skin draws
+    // 4 pixels (at 96 dpi) left of the first column.
+    const int gridRight = EQ_GRID_X0[b] - c.S(4) - c.S(3);
     const int rowH = c.S(16);
     // The band numbers' row reaches a pixel into the frequency row at some
     // bands; its caption stops short of it.
-    AddRowCaption(c, out, IDC_ID_CAPTION, EQ_NUMBER_Y[b], std::min(rowH, EQ_FREQ_Y[b] - EQ_NUMBER_Y[b]), gridRight);
-    AddRowCaption(c, out, IDC_FREQ_CAPTION, EQ_FREQ_Y[b], rowH, gridRight);
-    AddRowCaption(c, out, IDC_Q_CAPTION, EQ_Q_Y[b], rowH, gridRight);
-    AddRowCaption(c, out, IDC_GAIN_CAPTION, EQ_GAIN_Y[b], rowH, gridRight);
+    const int numberRowH = std::min(rowH, EQ_FREQ_Y[b] - EQ_NUMBER_Y[b]);
+    AddRowCaption(c, out, IDC_ID_CAPTION, CaptionLeft(c), EQ_NUMBER_Y[b], numberRowH, gridRight);
+    AddRowCaption(c, out, IDC_FREQ_CAPTION, CaptionLeft(c), EQ_FREQ_Y[b], rowH, gridRight);
+    AddRowCaption(c, out, IDC_Q_CAPTION, CaptionLeft(c), EQ_Q_Y[b], rowH, gridRight);
+    AddRowCaption(c, out, IDC_GAIN_CAPTION, CaptionLeft(c), EQ_GAIN_Y[b], rowH, gridRight);
     // The slider scale: +15 dB at the top of the track, 0 in its middle,
     // -15 dB at its bottom.
     const int trackY = BAND_SLIDER_PLACE[b][1];
@@ -285,10 +314,12 @@ void PlaceCaptions(const Ctx& c, std::vector<Placement>& out)
     Add(out, IDC_SCALE_TOP, x, trackY, gridRight - x, ch);
     Add(out, IDC_SCALE_MIDDLE, x, trackY + (trackH - ch) / 2, gridRight - x, ch);
     Add(out, IDC_SCALE_BOTTOM, x, trackY + trackH - ch, gridRight - x, ch);
-    AddRowCaption(c, out, IDC_BYPASS_CAPTION, BAND_RESET_Y[b], c.Bitmap(res::BAND_FLAT_BITMAPS[b]).cy, gridRight);
+    const int resetH = c.Bitmap(res::BAND_FLAT_BITMAPS[b]).cy;
+    AddRowCaption(c, out, IDC_BYPASS_CAPTION, CaptionLeft(c), BAND_RESET_Y[b], resetH, gridRight);
     // Strip rows of the type.
-    AddRowCaption(c, out, IDC_BTL_CAPTION, BRIDGE_Y[b], BRIDGE_H[b], BRIDGE_X0[b][c.type] - c.S(4));
-    AddRowCaption(c, out, IDC_LINK_CAPTION, LINK_Y[b][c.type], c.S(16), RoutingLeftEdge(c) - c.S(4));
+    const int stripX = StripCaptionLeft(c);
+    AddRowCaption(c, out, IDC_BTL_CAPTION, stripX, BRIDGE_Y[b], BRIDGE_H[b], BRIDGE_X0[b][c.type] - c.S(4));
+    AddRowCaption(c, out, IDC_LINK_CAPTION, stripX, LINK_Y[b][c.type], c.S(16), RoutingLeftEdge(c) - c.S(4));
     // Master volume: above its box, across the whole room between the
     // equaliser buttons and the right edge of the tool panel (its text is
     // centred, which puts it over the box to within a few pixels).
@@ -307,7 +338,7 @@ bool LinkCaptionFits(int deviceType, int dpi)
     const LayoutInput in{deviceType, dpi, 1033, 0, {}, 0};
     const Ctx c{in, Index(DpiBand(dpi)), Index(LayoutType(deviceType))};
     // Room for a short word in the label font.
-    return RoutingLeftEdge(c) - c.S(4) - CaptionLeft(c) >= c.S(30);
+    return RoutingLeftEdge(c) - c.S(4) - StripCaptionLeft(c) >= c.S(30);
 }
 
 int DpiBand(int dpi)

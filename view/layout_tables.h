@@ -4,7 +4,8 @@
 //
 // The skin generator (tools/skingen) reads this file to draw its panels
 // around the same numbers, so keep every table in the shape
-// "inline constexpr <type> NAME = {...};" with plain integers.
+// "inline constexpr <type> NAME = {...};" with plain integers, and every
+// single number as "inline constexpr int NAME = n;".
 //
 // Plain constants only: the portable core, the skin generator and the native
 // tests read it.

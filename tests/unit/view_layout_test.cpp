@@ -127,10 +127,10 @@ TEST_CASE("controls land where the tables put them")
         {"close button at the right edge of the stretched 192-dpi window", Input(DEVICE_6CH, 192), IDC_CLOSE,
          {2467 - 10, 0, 10, 10}},
         {"master box as wide as the mute picture", Input(DEVICE_8CH, 120), IDC_MASTER_EDIT, {1439, 82, 50, 20}},
-        {"Freq caption left of the equaliser panel, 96 dpi", Input(DEVICE_8CH, 96), IDC_FREQ_CAPTION, {6, 285, 32, 16}},
+        {"Freq caption left of the equaliser panel, 96 dpi", Input(DEVICE_8CH, 96), IDC_FREQ_CAPTION, {3, 285, 39, 16}},
         {"-15 at the bottom of the 192-dpi band sliders", Input(DEVICE_8CH, 192), IDC_SCALE_BOTTOM,
-         {12, 704 + 185 - 32, 88 - 16 - 6 - 12, 32}},
-        {"BTL caption up to the first 12-output bridge, 96 dpi", Input(DEVICE_12CH, 96), IDC_BTL_CAPTION, {6, 453, 47, 16}},
+         {6, 704 + 185 - 32, 88 - 8 - 6 - 6, 32}},
+        {"BTL caption up to the first 12-output bridge, 96 dpi", Input(DEVICE_12CH, 96), IDC_BTL_CAPTION, {8, 453, 45, 16}},
         {"Master Volume between the equaliser buttons and the panel's edge, 96 dpi", Input(DEVICE_8CH, 96),
          IDC_MASTER_CAPTION, {1096 + 134 + 4, 64 - 16 - 2, 1328 - 10 - 1234, 16}},
         {"input row title at 192 dpi", Input(DEVICE_16CH, 192), IDC_INPUT_ROW_TITLE, {7, 990, 101, 32}},
@@ -220,7 +220,7 @@ TEST_CASE("every control is placed once per layout, and channels past the device
         }
 }
 
-TEST_CASE("captions stand beside what they name and cover no shown control, at every type and band")
+TEST_CASE("captions stand beside what they name; they and the graph cover no shown control, at every type and band")
 {
     struct Row {
         int caption;
@@ -234,7 +234,7 @@ TEST_CASE("captions stand beside what they name and cover no shown control, at e
     };
     const int captions[] = {IDC_ID_CAPTION,   IDC_FREQ_CAPTION,   IDC_Q_CAPTION,      IDC_GAIN_CAPTION,
                             IDC_SCALE_TOP,    IDC_SCALE_MIDDLE,   IDC_SCALE_BOTTOM,   IDC_BYPASS_CAPTION,
-                            IDC_BTL_CAPTION,  IDC_LINK_CAPTION,   IDC_MASTER_CAPTION};
+                            IDC_BTL_CAPTION,  IDC_LINK_CAPTION,   IDC_MASTER_CAPTION, IDC_SPECTRUM};
     const auto overlaps = [](const LayoutRect& a, const LayoutRect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
@@ -282,7 +282,7 @@ TEST_CASE("captions stand beside what they name and cover no shown control, at e
                 CHECK(c.x + c.w <= window.cx);
                 for (const Placement& p : all)
                     if (p.id != id && p.move != Move::SizeOnly && isShown(p.id))
-                        CHECK_MESSAGE(!overlaps(c, p.rect), "caption " << id << " covers " << p.id);
+                        CHECK_MESSAGE(!overlaps(c, p.rect), id << " covers " << p.id);
             }
         }
 }

@@ -61,6 +61,12 @@ bool ClientPixels::SavePng(const std::string& path) const
 ClientPixels CaptureClient(HWND window)
 {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return CaptureClientAsPainted(window);
+}
+
+ClientPixels CaptureClientAsPainted(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
     ::GdiFlush();
     RECT client{};
     ::GetClientRect(window, &client);

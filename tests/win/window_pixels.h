@@ -23,6 +23,9 @@ struct ClientPixels {
 
 // Paints the window and its children now, then copies its client area.
 ClientPixels CaptureClient(HWND window);
+// Lets the window finish the paints it has pending, then copies its client
+// area: what the window shows, without painting it all again.
+ClientPixels CaptureClientAsPainted(HWND window);
 
 // A dialog template with its font's point size changed: dialog units then
 // scale as they do on a screen of that many points per 8 at 96 dpi.

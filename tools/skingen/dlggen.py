@@ -31,6 +31,8 @@ COMBO = ("ComboBox", "CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | W
 STATIC = ("Static", "SS_LEFT")
 STATIC_CENTRE = ("Static", "SS_CENTER")
 STATIC_CLICK = ("Static", "SS_LEFT | SS_NOTIFY")
+# Row captions: one line, centred on the row they stand beside.
+STATIC_ROW = ("Static", "SS_LEFT | SS_CENTERIMAGE")
 
 INPUT_NAMES = ["Hi.1", "Hi.2", "Hi.3", "Hi.4", "Hi.5", "Hi.6", "AUX1", "AUX2", "Opt-L", "Opt-R",
                "BT-L", "BT-R", "Hi.7", "Hi.8", "AUX3", "AUX4", "Hi.9", "Hi.10", "Hi.11", "Hi.12"]
@@ -117,18 +119,18 @@ SINGLES = {
     "IDC_SUB_SETUP": (BUTTON, "Sub Setup", (664, 118, 40, 14)),
     "IDC_DELAY_GROUP": (BUTTON, "Delay Group", (664, 136, 40, 14)),
     "IDC_HIGH_MIX_CHECK": (BUTTON, "", (250, 6, 6, 6)),
-    "IDC_FREQ_CAPTION": (STATIC, "Freq", (4, 159, 20, 8)),
-    "IDC_ID_CAPTION": (STATIC, "ID", (4, 150, 20, 8)),
-    "IDC_Q_CAPTION": (STATIC, "Q", (4, 169, 20, 8)),
-    "IDC_GAIN_CAPTION": (STATIC, "Gain", (4, 179, 20, 8)),
-    "IDC_SCALE_TOP": (STATIC, "15", (4, 190, 20, 8)),
-    "IDC_SCALE_MIDDLE": (STATIC, "0", (4, 210, 20, 8)),
-    "IDC_SCALE_BOTTOM": (STATIC, "-15", (4, 230, 20, 8)),
-    "IDC_BYPASS_CAPTION": (STATIC, "Bypass", (4, 240, 20, 8)),
+    "IDC_FREQ_CAPTION": (STATIC_ROW, "Freq", (4, 159, 20, 8)),
+    "IDC_ID_CAPTION": (STATIC_ROW, "ID", (4, 150, 20, 8)),
+    "IDC_Q_CAPTION": (STATIC_ROW, "Q", (4, 169, 20, 8)),
+    "IDC_GAIN_CAPTION": (STATIC_ROW, "Gain", (4, 179, 20, 8)),
+    "IDC_SCALE_TOP": (STATIC_ROW, "15", (4, 190, 20, 8)),
+    "IDC_SCALE_MIDDLE": (STATIC_ROW, "0", (4, 210, 20, 8)),
+    "IDC_SCALE_BOTTOM": (STATIC_ROW, "-15", (4, 230, 20, 8)),
+    "IDC_BYPASS_CAPTION": (STATIC_ROW, "Bypass", (4, 240, 20, 8)),
     "IDC_SOURCE_CAPTION": (STATIC, "SRC: ", (200, 4, 28, 8)),
     "IDC_HIGH_MIX_LABEL": (STATIC_CLICK, "Hi.Level Mixing", (258, 4, 64, 8)),
-    "IDC_BTL_CAPTION": (STATIC, "BTL", (4, 252, 20, 8)),
-    "IDC_LINK_CAPTION": (STATIC, "Link", (4, 351, 20, 8)),
+    "IDC_BTL_CAPTION": (STATIC_ROW, "BTL", (4, 252, 20, 8)),
+    "IDC_LINK_CAPTION": (STATIC_ROW, "Link", (4, 351, 20, 8)),
     "IDC_CONNECTION_TEXT": (STATIC, "Disconnect", (110, 4, 50, 8)),
     "IDC_MASTER_CAPTION": (STATIC_CENTRE, "Master Volume", (700, 28, 58, 8)),
     "IDC_MODEL_NAME": (STATIC, "", (40, 4, 28, 8)),

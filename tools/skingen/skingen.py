@@ -365,6 +365,8 @@ def read_layout(path):
     tables = {}
     for name, init in re.findall(r"inline\s+constexpr\s+[^=;]+?\s(\w+)\s*=\s*(\{.*?\})\s*;", src, re.S):
         tables[name] = unwrap(ast.literal_eval(init.replace("{", "[").replace("}", "]")))
+    for name, value in re.findall(r"inline\s+constexpr\s+int\s+(\w+)\s*=\s*(-?\d+)\s*;", src):
+        tables[name] = int(value)
     if "SKIN_SIZE" not in tables:
         raise SystemExit(f"skingen: {path}: no layout tables found")
     return tables
@@ -425,8 +427,11 @@ def paint_skin(band, dtype):
     eq_bottom = (L["BAND_RESET_Y"][b] + BAND_BUTTON[b][1] + L["BRIDGE_Y"][b]) // 2
     pad = scale(8, b)
     # response graph, equaliser grid, right-hand column of tools and filters
-    c.box(pad, title_h + pad, tools_x - 2 * pad, eq_top - pad, GRAPH, LINE)
-    c.box(grid_x0 - pad, eq_top, grid_x1 + pad, eq_bottom, PANEL, LINE)
+    # below the top row's captions, which reach under the title strip
+    graph_top = max(title_h + pad, L["TOP_ROW_Y"][b] + L["TOP_ROW_LABEL_H"] + 1)
+    c.box(pad, graph_top, tools_x - 2 * pad, eq_top - pad, GRAPH, LINE)
+    # a narrow left margin: the row captions stand left of the panel
+    c.box(grid_x0 - scale(4, b), eq_top, grid_x1 + pad, eq_bottom, PANEL, LINE)
     c.box(tools_x - pad, title_h + pad, w - pad, eq_bottom, PANEL, LINE)
     # the band grid's columns, a hairline between each
     for k in range(1, 31):

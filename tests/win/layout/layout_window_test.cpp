@@ -1,11 +1,13 @@
 // The main window as each kind of processor identifies itself, at every DPI
 // band: every control the layout places stands at the core's rectangle, is
 // shown or hidden, enabled or disabled as the core decides, and the window
-// has the skin's size. Each run leaves a screenshot beside the test.
+// has the skin's size. Each kind at each band leaves a screenshot beside the
+// test.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +17,12 @@
 #include "app_fixture.h"
 #include "link/hid_fake.h"
 #include "link/identify.h"
-#include "loopback_emulator.h"
+#include "link/hid_transport.h"
+#include "tools/emulator/processor.h"
+#include "tools/emulator/session.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
+#include "res/string_ids.h"
 #include "ui_script.h"
 #include "view/layout.h"
 #include "view/model_layout.h"
@@ -25,7 +30,6 @@
 
 using kestra::CKestraDlg;
 using kestra::test::ItemText;
-using kestra::test::LoopbackEmulator;
 using kestra::test::UiScript;
 namespace res = kestra::res;
 
@@ -52,6 +56,14 @@ struct Seen {
     std::string modelName;
 };
 
+// The size of each bitmap, loaded once: the skins are large.
+kestra::LayoutSize CachedBitmapSize(int id)
+{
+    static std::map<int, kestra::LayoutSize> sizes;
+    const auto it = sizes.find(id);
+    return it != sizes.end() ? it->second : sizes[id] = kestra::ResourceBitmapSize(id);
+}
+
 void Read(HWND hwnd, const CKestraDlg& dlg, Seen& seen)
 {
     seen.layout = dlg.LastLayout();
@@ -60,7 +72,7 @@ void Read(HWND hwnd, const CKestraDlg& dlg, Seen& seen)
     in.firmwareDate = seen.layout.firmwareDate;
     in.dpi = kestra::g_dpiX;
     in.langId = kestra::g_langId;
-    in.bitmapSize = kestra::ResourceBitmapSize;
+    in.bitmapSize = CachedBitmapSize;
     for (const kestra::Placement& p : kestra::PlaceAll(in)) {
         HWND control = ::GetDlgItem(hwnd, p.id);
         RECT r{};
@@ -107,62 +119,105 @@ void Read(HWND hwnd, const CKestraDlg& dlg, Seen& seen)
 // The window as it shows itself, saved as a PNG beside the test.
 void SaveScreenshot(HWND hwnd, const std::string& name)
 {
-    kestra::test::CaptureClient(hwnd).SavePng(std::string("Z:") + KESTRA_SCREENSHOT_DIR + "/" + name + ".png");
+    kestra::test::CaptureClientAsPainted(hwnd).SavePng(std::string("Z:") + KESTRA_SCREENSHOT_DIR + "/" + name + ".png");
 }
 
 }  // namespace
 
+// One window per DPI band: each kind of processor is plugged in over USB in
+// turn, identifies itself and is read back, then pulled out again, as an
+// installer going from car to car would do. The window lays itself out for
+// each one and again after each has gone.
 TEST_CASE("each processor kind at each DPI band: places, visibility, source list, skin size and model name")
 {
     kestra::test::PrepareProcess();
-    const int dpis[] = {96, 120, 144, 168, 192};
-    for (const kestra::emu::DeviceKind& kind : kestra::emu::kDeviceKinds)
-        for (int dpi : dpis) {
-            const std::string name = std::string(kind.name) + "-" + std::to_string(dpi);
-            CAPTURE(name);
-            kestra::test::FreshModel();
-            // The window starts as another type, so the identification lays it out again.
-            kestra::g_model.deviceType = kind.deviceType == kestra::DEVICE_16CH ? kestra::DEVICE_6CH : kestra::DEVICE_16CH;
-            kestra::g_model.currentChannel = 13;
-            kestra::g_model.inputSource = 4;
-            // The 6-output kind runs firmware without the group tools.
-            const int date = kind.deviceType == kestra::DEVICE_6CH ? 201006 : 220905;
-            LoopbackEmulator emulator({}, 1);
-            emulator.WithProcessor([&](kestra::emu::Processor& p) { p.SetDevice(kind, date, true); });
-            kestra::FakeHidTransport hid;
-            kestra::KestraDlgOptions options = kestra::test::OptionsFor(emulator.Port(), hid);
-            options.screenDpi = dpi;
-            auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
-            HWND hwnd = nullptr;
-            Seen seen;
-            UiScript script(&hwnd, {
-                [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-                // The layout the identification starts: it runs whole inside
-                // one message, so once its snapshot names the kind it is
-                // done. The read-back that follows moves nothing.
-                [&] { return dlg->LastLayout().deviceType == kind.deviceType; },
-                [&] {
-                    Read(hwnd, *dlg, seen);
-                    SaveScreenshot(hwnd, name);
-                    ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-                    return true;
-                },
-            }, 20000);
-            dlg->DoModal();
-            dlg.reset();
-            emulator.Stop();
-
-            REQUIRE_FALSE(script.TimedOut());
-            CHECK(seen.layout.deviceType == kind.deviceType);
-            CHECK(seen.layout.deviceVariant == kind.deviceVariant);
-            CHECK(seen.layout.firmwareDate == date);
-            CHECK_MESSAGE(seen.misplaced.empty(), seen.misplaced.size() << " misplaced, first: " << First(seen.misplaced));
-            CHECK_MESSAGE(seen.wrongState.empty(), seen.wrongState.size() << " wrong, first: " << First(seen.wrongState));
-            const kestra::ModelLayout l = kestra::DecideModelLayout(seen.layout);
-            CHECK(seen.sourceCount == static_cast<int>(l.sourceItems.size()));
-            CHECK(seen.sourceSelection == l.sourceSelection);
-            const int skin = kestra::SkinBitmap(kind.deviceType, dpi);
-            CHECK(seen.window == kestra::WindowSize(kind.deviceType, dpi, kestra::ResourceBitmapSize(skin)));
-            CHECK(seen.modelName == kestra::ModelName(kind.deviceType, kind.deviceVariant, 1));
+    const auto& kinds = kestra::emu::kDeviceKinds;
+    // The 6-output kind runs firmware without the group tools.
+    const auto dateOf = [](const kestra::emu::DeviceKind& kind) {
+        return kind.deviceType == kestra::DEVICE_6CH ? 201006 : 220905;
+    };
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        CAPTURE(dpi);
+        kestra::test::FreshModel();
+        // A current channel and a source that the first kinds do not have.
+        kestra::g_model.deviceType = kestra::DEVICE_16CH;
+        kestra::g_model.currentChannel = 13;
+        kestra::g_model.inputSource = 4;
+        kestra::FakeHidTransport hid;
+        kestra::KestraDlgOptions options = kestra::test::OptionsFor(kestra::test::DeadPort(), hid);
+        options.screenDpi = dpi;
+        auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
+        // Each processor lives until the window has gone: the link's pump
+        // thread may still be answering through it when it is pulled out.
+        std::vector<std::unique_ptr<kestra::emu::Processor>> processors;
+        std::vector<std::unique_ptr<kestra::emu::Session>> sessions;
+        std::vector<Seen> seen(kinds.size());
+        const std::string connected = kestra::test::StringIn(IDS_CONNECTED, 1033);
+        HWND hwnd = nullptr;
+        std::vector<UiScript::Step> steps = {
+            [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+        };
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const std::string path = std::string("dsp-") + kinds[i].name;
+            steps.push_back([&, i, path] {
+                processors.push_back(std::make_unique<kestra::emu::Processor>());
+                processors.back()->SetDevice(kinds[i], dateOf(kinds[i]), true);
+                sessions.push_back(std::make_unique<kestra::emu::Session>(*processors.back(), kestra::LinkKind::Hid));
+                kestra::emu::Session* session = sessions.back().get();
+                hid.Plug(path, kestra::HID_VENDOR_ID, kestra::HID_PRODUCT_ID)
+                    ->SetResponder([session](const kestra::HidReport& report, kestra::FakeHidPort& port) {
+                        session->FeedReport(report);
+                        while (session->Pump(1) > 0)
+                            while (auto reply = session->TakeReport())
+                                port.PushInput(*reply);
+                    });
+                return true;
+            });
+            // The layout the identification starts runs whole inside one
+            // message, and the flag it clears says it has run.
+            steps.push_back([&] { return dlg->RelayoutOnInfo() == 0; });
+            steps.push_back([&, i] {
+                Read(hwnd, *dlg, seen[i]);
+                SaveScreenshot(hwnd, std::string(kinds[i].name) + "-" + std::to_string(dpi));
+                return true;
+            });
+            // Pulled out once the window has seen the USB link up: the status
+            // tick that notices it gone is what lays the window out again.
+            steps.push_back([&, path] {
+                if (ItemText(hwnd, IDC_CONNECTION_TEXT) != connected)
+                    return false;
+                hid.Unplug(path);
+                return true;
+            });
+            // Gone: laid out again for the type in force, waiting for the next.
+            steps.push_back([&] { return dlg->RelayoutOnInfo() == 1; });
         }
+        steps.push_back([&] {
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            return true;
+        });
+        UiScript script(&hwnd, steps, 60000);
+        dlg->DoModal();
+        dlg.reset();
+
+        // Five steps per kind after the first: plug in, laid out, read, pull
+        // out, laid out again.
+        REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const kestra::emu::DeviceKind& kind = kinds[i];
+            CAPTURE(kind.name);
+            const Seen& s = seen[i];
+            CHECK(s.layout.deviceType == kind.deviceType);
+            CHECK(s.layout.deviceVariant == kind.deviceVariant);
+            CHECK(s.layout.firmwareDate == dateOf(kind));
+            CHECK_MESSAGE(s.misplaced.empty(), s.misplaced.size() << " misplaced, first: " << First(s.misplaced));
+            CHECK_MESSAGE(s.wrongState.empty(), s.wrongState.size() << " wrong, first: " << First(s.wrongState));
+            const kestra::ModelLayout l = kestra::DecideModelLayout(s.layout);
+            CHECK(s.sourceCount == static_cast<int>(l.sourceItems.size()));
+            CHECK(s.sourceSelection == l.sourceSelection);
+            const int skin = kestra::SkinBitmap(kind.deviceType, dpi);
+            CHECK(s.window == kestra::WindowSize(kind.deviceType, dpi, kestra::ResourceBitmapSize(skin)));
+            CHECK(s.modelName == kestra::ModelName(kind.deviceType, kind.deviceVariant, 1));
+        }
+    }
 }
