@@ -217,9 +217,9 @@ std::array<int, 4> GraphPanel(size_t band)
 }
 
 // The first window pixel that a skin stretched from `from` to `to` pixels
-// takes from skin pixel s or beyond (a stretch copies the nearest pixel
-// below).
-int FirstStretched(int s, int from, int to) { return (s * to + from - 1) / from; }
+// takes from skin pixel s or beyond: a stretch gives each window pixel the
+// skin pixel under its centre.
+int FirstStretched(int s, int from, int to) { return (2 * s * to + from - 1) / (2 * from); }
 
 void PlaceCurveButtons(const Ctx& c, std::vector<Placement>& out)
 {
