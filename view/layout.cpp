@@ -206,14 +206,18 @@ void PlaceBridgeButtons(const Ctx& c, std::vector<Placement>& out)
 // The skin's graph panel at a band, as the skin generator draws it, frame
 // lines included: {left, top, right, bottom}, right and bottom exclusive. It
 // starts below the top row's captions, whose rectangles reach under the
-// title strip at 96 dpi.
-std::array<int, 4> GraphPanel(size_t band)
+// title strip at 96 dpi, and for 16 outputs ends below the last of the
+// curve buttons (curveHeight high), which reach lower than it would.
+std::array<int, 4> GraphPanel(size_t band, size_t type, int curveHeight)
 {
     static constexpr BandInts BAND_DPI = {96, 120, 144, 168, 192};
     const auto skin = [&](int v) { return ScaleByDpi(v, BAND_DPI[band]); };
     const int pad = skin(8);
     const int top = std::max(DIALOG_TITLE_HEIGHT[band] + pad, TOP_ROW_Y[band] + TOP_ROW_LABEL_H + 1);
-    return {pad, top, TOOL_X0[band] - 2 * pad, EQ_NUMBER_Y[band] - skin(6) - pad};
+    int bottom = EQ_NUMBER_Y[band] - skin(6) - pad;
+    if (type == DEVICE_16CH_TYPE)
+        bottom = std::max(bottom, CURVE_Y0[band][1] + 15 * CURVE_STEP[band][type] + curveHeight + 2);
+    return {pad, top, TOOL_X0[band] - 2 * pad, bottom};
 }
 
 // The first window pixel that a skin stretched from `from` to `to` pixels
@@ -230,11 +234,12 @@ void PlaceCurveButtons(const Ctx& c, std::vector<Placement>& out)
     static constexpr BandInts BAND_DPI = {96, 120, 144, 168, 192};
     const int right = CURVE_X[c.band] - ScaleByDpi(8, BAND_DPI[c.band]);
     const bool stretched = c.in.deviceType != DEVICE_16CH_TYPE && c.band == Index(BANDS - 1);
+    const LayoutSize curve = c.Bitmap(res::CURVE_SHOWN_BITMAPS[0][c.band]);
     if (!stretched) {
-        const auto p = GraphPanel(c.band);
+        const auto p = GraphPanel(c.band, c.type, curve.cy);
         Add(out, IDC_SPECTRUM, p[0] + 2, p[1] + 2, right - p[0] - 2, p[3] - 2 - (p[1] + 2));
     } else {
-        const auto p = GraphPanel(0);
+        const auto p = GraphPanel(0, c.type, curve.cy);
         const int w0 = SKIN_SIZE[0][0], h0 = SKIN_SIZE[0][1];
         const int w = STRETCHED_WINDOW_SIZE[0], h = STRETCHED_WINDOW_SIZE[1];
         const int left = FirstStretched(p[0] + 1, w0, w) + 1;
@@ -242,7 +247,7 @@ void PlaceCurveButtons(const Ctx& c, std::vector<Placement>& out)
         const int bottom = FirstStretched(p[3] - 1, h0, h) - 1;
         Add(out, IDC_SPECTRUM, left, top, right - left, bottom - top);
     }
-    const LayoutSize s = c.Bitmap(res::CURVE_SHOWN_BITMAPS[0][c.band]);
+    const LayoutSize& s = curve;
     const int y0 = CURVE_Y0[c.band][c.type == DEVICE_16CH_TYPE ? 1 : 0];
     const int step = CURVE_STEP[c.band][c.type];
     for (size_t k = 0; k < res::CURVE_BUTTON_IDS.size(); ++k)

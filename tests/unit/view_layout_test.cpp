@@ -271,6 +271,11 @@ TEST_CASE("captions stand beside what they name; they and the graph cover no sho
             CHECK(master.x <= box.x);
             CHECK(master.x + master.w >= box.x + box.w);
             CHECK(master.w >= ScaleByDpi(70, dpi));
+            // The device's curve buttons end inside the graph's panel, which
+            // holds the graph one pixel inside its frame.
+            const LayoutRect graph = PlaceOf(in, IDC_SPECTRUM);
+            const LayoutRect lastCurve = PlaceOf(in, res::CURVE_BUTTON_IDS[static_cast<size_t>(ChannelCount(type) - 1)]);
+            CHECK(lastCurve.y + lastCurve.h <= graph.y + graph.h + 1);
             const LayoutSize window = WindowSize(type, dpi, FixtureBitmap(SkinBitmap(type, dpi)));
             // The 6-output type has room left of its link row; no other does.
             CHECK(LinkCaptionFits(type, dpi) == (type == DEVICE_6CH));

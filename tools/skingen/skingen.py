@@ -429,7 +429,12 @@ def paint_skin(band, dtype):
     # response graph, equaliser grid, right-hand column of tools and filters
     # below the top row's captions, which reach under the title strip
     graph_top = max(title_h + pad, L["TOP_ROW_Y"][b] + L["TOP_ROW_LABEL_H"] + 1)
-    c.box(pad, graph_top, tools_x - 2 * pad, eq_top - pad, GRAPH, LINE)
+    graph_bottom = eq_top - pad
+    if dtype == 4:
+        # the sixteen curve buttons reach lower than the panel would
+        last = L["CURVE_Y0"][b][1] + 15 * L["CURVE_STEP"][b][4] + CURVE[b][1]
+        graph_bottom = max(graph_bottom, last + 2)
+    c.box(pad, graph_top, tools_x - 2 * pad, graph_bottom, GRAPH, LINE)
     # a narrow left margin: the row captions stand left of the panel
     c.box(grid_x0 - scale(4, b), eq_top, grid_x1 + pad, eq_bottom, PANEL, LINE)
     c.box(tools_x - pad, title_h + pad, w - pad, eq_bottom, PANEL, LINE)
