@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/aboutdlg.h"
-#include "app/dialog_logo.h"
+#include "view/win/dialog_logo.h"
 #include "app/app_globals.h"
 #include "app/loadpercent.h"
 #include "app/messages.h"

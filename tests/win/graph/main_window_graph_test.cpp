@@ -192,15 +192,11 @@ TEST_CASE("the graph at every DPI band: in its skin panel beside the curve butto
     }
 }
 
-// Known faults of the window's layout, kept in view until they are mended:
-// - the row captions ID, Freq, Q... stand where the dialog template puts
-//   them, and at every band the lowest reach into the graph's rectangle (at
-//   96 dpi the source caption's and the model name's rectangles do too);
-// - the smaller processors' skin at 192 dpi is their 96 dpi skin stretched,
-//   whose graph panel does not lie where the 192 dpi tables put the graph:
-//   the graph covers the panel's bottom edge.
-TEST_CASE("the graph at every DPI band: no other control overlaps it; in its panel on a stretched skin" *
-          doctest::may_fail())
+// The graph's place is the layout's own choice: nothing but this check keeps
+// the captions around it (the row captions, the top row's 36-pixel statics)
+// off it, or it inside its panel on the smaller processors' stretched 192 dpi
+// skin.
+TEST_CASE("the graph at every DPI band: no other control overlaps it; in its panel on a stretched skin")
 {
     for (const BandSeen& band : SeenAtEveryBand()) {
         CAPTURE(band.kind);

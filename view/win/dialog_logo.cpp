@@ -1,4 +1,4 @@
-#include "app/dialog_logo.h"
+#include "view/win/dialog_logo.h"
 
 #include <array>
 #include <mutex>
