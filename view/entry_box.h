@@ -44,7 +44,7 @@ struct BoxEvent {
     int key = 0;
     int delta = 0;
     bool focused = false;
-    std::string text;
+    std::string text{};
 };
 
 // Where a box's message goes: the application's main window or the box's parent.
