@@ -571,12 +571,31 @@ def paint_bridge(state):
     def paint(band, dtype):
         w = LAYOUT["BRIDGE_W"][band][dtype]
         h = LAYOUT["BRIDGE_H"][band]
-        c = Canvas(w, h, PANEL)
-        # a bracket joining the two channels of the pair
-        colour = {"on": BTN_DOWN_EDGE, "off": BTN_EDGE, "disabled": OFF_EDGE}[state]
-        inset = w // 6
-        c.box(inset, h // 4, w - inset, h - h // 4,
-              {"on": BTN_DOWN, "off": BTN, "disabled": OFF_FILL}[state], colour)
+        # The face is the whole button: an inset face would leave a rim that
+        # clicks like the button but looks like the panel behind it.
+        return button(w, h, {"on": BTN_DOWN, "off": BTN, "disabled": OFF_FILL}[state],
+                      {"on": BTN_DOWN_EDGE, "off": BTN_EDGE, "disabled": OFF_EDGE}[state])
+    return paint
+
+
+def paint_mute(sizes, muted):
+    """A loudspeaker on the face, struck through while muted, so that the
+    button says what it is in either state; no caption is drawn over it."""
+    def paint(band, index):
+        w, h = sizes[band]
+        c = button(w, h, RED if muted else BTN, (230, 90, 90) if muted else BTN_EDGE)
+        s = max(6, min(w, h) * 5 // 8)  # the sign's height
+        x0, y0 = (w - s) // 2, (h - s) // 2
+        t = max(1, s // 10)
+        # the magnet: a small box; the cone: widening to the sign's full height
+        c.rect(x0, y0 + s // 3, x0 + s // 4 + 1, y0 + s - s // 3, TEXTLIKE)
+        for k in range(s // 2):
+            x = x0 + s // 4 + 1 + k
+            top = y0 + s // 3 - k * (s // 3) // max(1, s // 2 - 1)
+            c.rect(x, top, x + 1, y0 + s - (top - y0), TEXTLIKE)
+        if muted:  # the stroke cut out of the sign by a rim of the face
+            c.line(x0, y0, x0 + s - 1, y0 + s - 1, RED, t + 2)
+            c.line(x0, y0, x0 + s - 1, y0 + s - 1, TEXTLIKE, t)
         return c
     return paint
 
@@ -704,10 +723,10 @@ PAINTERS = {
     "BAND_NOT_FLAT_BITMAPS": plain(BAND_BUTTON, (150, 100, 30), ORANGE),
     "CHANNEL_BUTTON_SELECTED_BITMAPS": paint_channel_button(True),
     "CHANNEL_BUTTON_NORMAL_BITMAPS": paint_channel_button(False),
-    "MUTE_ON_BITMAPS": plain(MUTE, RED, (230, 90, 90)),
-    "MUTE_OFF_BITMAPS": plain(MUTE, BTN, BTN_EDGE),
-    "MASTER_MUTE_ON_BITMAPS": plain(MASTER_MUTE, RED, (230, 90, 90)),
-    "MASTER_MUTE_OFF_BITMAPS": plain(MASTER_MUTE, BTN, BTN_EDGE),
+    "MUTE_ON_BITMAPS": paint_mute(MUTE, True),
+    "MUTE_OFF_BITMAPS": paint_mute(MUTE, False),
+    "MASTER_MUTE_ON_BITMAPS": paint_mute(MASTER_MUTE, True),
+    "MASTER_MUTE_OFF_BITMAPS": paint_mute(MASTER_MUTE, False),
     "MINIMIZE_PRESSED_BITMAPS": paint_title(MINIMIZE, "minimize", True),
     "MINIMIZE_NORMAL_BITMAPS": paint_title(MINIMIZE, "minimize", False),
     "CLOSE_PRESSED_BITMAPS": paint_title(CLOSE, "close", True),

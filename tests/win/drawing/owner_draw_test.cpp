@@ -131,6 +131,51 @@ std::vector<Mismatch> CheckButtons(HWND hwnd, const ClientPixels& shot, int peqM
     return wrong;
 }
 
+// Buttons whose face does not say what they are: a bridge face that leaves a
+// rim of the panel inside the button (the rim clicks like the button), a mute
+// button without the light sign on its face, muted or not.
+std::vector<int> UnclearFaces(HWND hwnd, const ClientPixels& shot)
+{
+    std::vector<int> unclear;
+    RECT client{};
+    ::GetClientRect(hwnd, &client);
+    const auto children = ShownChildren(hwnd);
+    const auto judged = [&](int id, RECT& r) {
+        HWND item = ::GetDlgItem(hwnd, id);
+        if (!item || !::IsWindowVisible(item))
+            return false;
+        r = kestra::test::ChildRect(hwnd, id);
+        return r.right > r.left && r.bottom > r.top && r.right <= client.right && r.bottom <= client.bottom &&
+               !Overlapped(children, item, r);
+    };
+    RECT r{};
+    for (int id : res::BRIDGE_BUTTON_IDS) {
+        if (!judged(id, r))
+            continue;
+        // Beside the caption, a quarter in from the middle, lies the face;
+        // just inside either edge it must still be the face.
+        const int cy = (r.top + r.bottom) / 2, quarter = (r.right - r.left) / 4;
+        const COLORREF face = shot.At(r.left + quarter, cy);
+        if (shot.At(r.left + 2, cy) != face || shot.At(r.right - 3, cy) != face)
+            unclear.push_back(id);
+    }
+    std::vector<int> mutes(res::MUTE_BUTTON_IDS.begin(), res::MUTE_BUTTON_IDS.end());
+    mutes.push_back(IDC_MASTER_MUTE);
+    for (int id : mutes) {
+        if (!judged(id, r))
+            continue;
+        bool sign = false;
+        for (int y = r.top; y < r.bottom && !sign; ++y)
+            for (int x = r.left; x < r.right && !sign; ++x) {
+                const COLORREF c = shot.At(x, y);
+                sign = GetRValue(c) >= 0xC0 && GetGValue(c) >= 0xC0 && GetBValue(c) >= 0xC0;
+            }
+        if (!sign)
+            unclear.push_back(id);
+    }
+    return unclear;
+}
+
 }  // namespace
 
 TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for every device type and DPI band")
@@ -149,6 +194,7 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for
         auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
         HWND hwnd = nullptr;
         std::vector<Mismatch> wrong;
+        std::vector<int> unclear;
         size_t checked = 0;
         UiScript script(&hwnd, {
             [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
@@ -157,6 +203,7 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for
                 const ClientPixels shot = kestra::test::CaptureClient(hwnd);
                 shot.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX)));
                 wrong = CheckButtons(hwnd, shot, 1);
+                unclear = UnclearFaces(hwnd, shot);
                 checked = OwnerDrawnIds().size();
                 ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 return true;
@@ -168,6 +215,10 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for
         for (const Mismatch& m : wrong) {
             CAPTURE(m.id);
             CHECK(m.shown == m.expected);
+        }
+        for (int id : unclear) {
+            CAPTURE(id);
+            FAIL_CHECK("the face does not fill its button or lacks its sign");
         }
     }
 }
