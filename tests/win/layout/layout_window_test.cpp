@@ -221,3 +221,113 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
         }
     }
 }
+
+namespace {
+
+// Captions whose text the window takes from the string table.
+constexpr std::pair<int, UINT> LANGUAGE_CAPTIONS[] = {
+    {IDC_MASTER_CAPTION, IDS_MASTER_VOLUME},
+    {IDC_BYPASS_CAPTION, IDS_CAPTION_BYPASS},
+    {IDC_HPF_TITLE, IDS_HIGHPASS_FILTER},
+    {IDC_LPF_TITLE, IDS_LOWPASS_FILTER},
+    {IDC_INPUT_ROW_TITLE, IDS_INPUT_ROW_TITLE},
+    {res::DELAY_LABEL_IDS[0], IDS_CAPTION_DELAY},
+};
+
+// Captions whose room the layout chooses itself: each must hold its text
+// on one line in its own font, whatever the language.
+constexpr int SIZED_BY_LAYOUT[] = {IDC_ID_CAPTION,   IDC_FREQ_CAPTION, IDC_Q_CAPTION,     IDC_GAIN_CAPTION,
+                                   IDC_SCALE_TOP,    IDC_SCALE_BOTTOM, IDC_BYPASS_CAPTION, IDC_BTL_CAPTION,
+                                   IDC_MASTER_CAPTION};
+
+// The caption's text when it is wider than its window, else nothing.
+std::string CutText(HWND hwnd, int id)
+{
+    HWND control = ::GetDlgItem(hwnd, id);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    return extent.cx > client.right ? std::to_string(id) + " \"" + ItemText(hwnd, id) + "\" " + std::to_string(extent.cx) +
+                                          " wide in " + std::to_string(client.right)
+                                    : std::string();
+}
+
+}  // namespace
+
+// The fullest processor in every other language the program speaks, at the
+// lowest and the highest band: the captions speak that language, and every
+// control still stands where the core puts it for that language, and the
+// captions the layout sizes hold their texts whole.
+TEST_CASE("16 outputs in each other interface language at 96 and 192 dpi: texts, places and whole captions")
+{
+    const kestra::emu::DeviceKind& kind = kestra::emu::kDeviceKinds.back();
+    REQUIRE(kind.deviceType == kestra::DEVICE_16CH);
+    for (LANGID language : {2052, 1031, 1036, 1040}) {
+        CAPTURE(language);
+        kestra::test::PrepareProcess(language);
+        for (int dpi : {96, 192}) {
+            CAPTURE(dpi);
+            kestra::test::FreshModel();
+            kestra::FakeHidTransport hid;
+            kestra::KestraDlgOptions options = kestra::test::OptionsFor(kestra::test::DeadPort(), hid);
+            options.screenDpi = dpi;
+            auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
+            kestra::emu::Processor processor;
+            processor.SetDevice(kind, 220905, true);
+            kestra::emu::Session session(processor, kestra::LinkKind::Hid);
+            Seen seen;
+            std::vector<std::pair<int, std::string>> texts;
+            std::vector<std::string> cut;
+            HWND hwnd = nullptr;
+            UiScript script(&hwnd,
+                            {
+                                [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+                                [&] {
+                                    hid.Plug("dsp-16ch", kestra::HID_VENDOR_ID, kestra::HID_PRODUCT_ID)
+                                        ->SetResponder([&session](const kestra::HidReport& report, kestra::FakeHidPort& port) {
+                                            session.FeedReport(report);
+                                            while (session.Pump(1) > 0)
+                                                while (auto reply = session.TakeReport())
+                                                    port.PushInput(*reply);
+                                        });
+                                    return true;
+                                },
+                                [&] { return dlg->RelayoutOnInfo() == 0; },
+                                [&] {
+                                    Read(hwnd, *dlg, seen);
+                                    for (const auto& [id, text] : LANGUAGE_CAPTIONS)
+                                        texts.emplace_back(id, ItemText(hwnd, id));
+                                    for (int id : SIZED_BY_LAYOUT)
+                                        if (std::string c = CutText(hwnd, id); !c.empty())
+                                            cut.push_back(c);
+                                    SaveScreenshot(hwnd, "16ch-" + std::to_string(language) + "-" + std::to_string(dpi));
+                                    ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                                    return true;
+                                },
+                            },
+                            60000);
+            dlg->DoModal();
+            dlg.reset();
+            hid.Unplug("dsp-16ch");
+
+            REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
+            CHECK(seen.layout.deviceType == kestra::DEVICE_16CH);
+            CHECK_MESSAGE(seen.misplaced.empty(), seen.misplaced.size() << " misplaced, first: " << First(seen.misplaced));
+            CHECK_MESSAGE(seen.wrongState.empty(), seen.wrongState.size() << " wrong, first: " << First(seen.wrongState));
+            CHECK_MESSAGE(cut.empty(), cut.size() << " cut, first: " << First(cut));
+            REQUIRE(texts.size() == std::size(LANGUAGE_CAPTIONS));
+            for (size_t i = 0; i < texts.size(); ++i) {
+                CAPTURE(texts[i].first);
+                CHECK(texts[i].second == kestra::test::StringIn(LANGUAGE_CAPTIONS[i].second, language));
+            }
+        }
+    }
+    kestra::test::PrepareProcess();
+}
