@@ -69,6 +69,13 @@ constexpr int FREQ6 = res::BAND_FREQ_EDIT_IDS[5];
 constexpr int GAIN5 = res::BAND_GAIN_EDIT_IDS[4];
 constexpr int Q5 = res::BAND_Q_EDIT_IDS[4];
 
+// The connected window as the tests below drive it: its boxes by id, and the
+// model the program edits.
+struct ConnectedBoxes : ConnectedWindow {
+    const Input in{&hwnd};
+    kestra::Model& m = kestra::g_model;
+};
+
 }  // namespace
 
 TEST_CASE("the main window's entry boxes: commits, refusals, focus moves, the wheel")
@@ -184,14 +191,8 @@ TEST_CASE("the main window's entry boxes: commits, refusals, focus moves, the wh
     CHECK(seen.masterText == "-5dB");
 }
 
-TEST_CASE("typed values reach the processor, linked channels included; a refused text sends nothing")
+TEST_CASE_FIXTURE(ConnectedBoxes, "typed values reach the processor, linked channels included; a refused text sends nothing")
 {
-    ConnectedWindow w;
-    kestra::test::LoopbackEmulator& emulator = w.emulator;
-    auto& dlg = w.dlg;
-    HWND& hwnd = w.hwnd;
-    const Input in{&hwnd};
-    kestra::Model& m = kestra::g_model;
 
     auto enter = [&](int id, const wchar_t* text) {
         return std::vector<UiScript::Step>{Do([&, id] { in.Click(id); }), Pause(30),
@@ -200,7 +201,7 @@ TEST_CASE("typed values reach the processor, linked channels included; a refused
     std::unique_ptr<kestra::Model> arrived;
     std::vector<uint8_t> beforeRefused, afterRefused;
     bool arrivedInTime = false;
-    std::vector<UiScript::Step> steps = w.UntilReadBack();
+    std::vector<UiScript::Step> steps = UntilReadBack();
     steps.push_back(Do([&] {
             // CH1 and CH3 share their settings; CH1 and CH2 are bridged for the level and delay.
             for (int& g : m.linkGroups) g = 0;
@@ -282,14 +283,8 @@ TEST_CASE("typed values reach the processor, linked channels included; a refused
     }
 }
 
-TEST_CASE("a value changed on the response graph shows in its box, focused, and reaches the processor")
+TEST_CASE_FIXTURE(ConnectedBoxes, "a value changed on the response graph shows in its box, focused, and reaches the processor")
 {
-    ConnectedWindow w;
-    kestra::test::LoopbackEmulator& emulator = w.emulator;
-    auto& dlg = w.dlg;
-    HWND& hwnd = w.hwnd;
-    const Input in{&hwnd};
-    kestra::Model& m = kestra::g_model;
     // What a drag leaves in the graph's own copy of the current channel: the
     // top row of the plot reads a little over +15 dB.
     auto dragged = [&]() -> kestra::GraphState& { return const_cast<kestra::GraphState&>(dlg->Graph().State()); };
@@ -300,7 +295,7 @@ TEST_CASE("a value changed on the response graph shows in its box, focused, and 
     std::unique_ptr<kestra::Model> arrived;
     bool arrivedInTime = false;
     const auto deadline = std::make_shared<DWORD>(0);
-    std::vector<UiScript::Step> steps = w.UntilReadBack();
+    std::vector<UiScript::Step> steps = UntilReadBack();
     const std::vector<UiScript::Step> more = {
         Do([&] {
             for (int& g : m.linkGroups) g = 0;
