@@ -140,6 +140,14 @@ inline constexpr BandBitmaps DIALOG_CLOSE_NORMAL_BITMAPS = {741, 742, 743, 744, 
 // Text buttons (OK, Cancel), pressed and normal, stretched at every band.
 inline constexpr std::array<int, 2> DIALOG_BUTTON_BITMAPS = {935, 936};
 
+// ---- Delay tools' dialogs (Delay Group, Sub Setup), one size stretched ------
+// A chosen channel, or a pressed OK or Save.
+inline constexpr std::array<int, 1> DIALOG_CHOSEN_BITMAPS = {934};
+// Delete buttons of the group rows, pressed and normal.
+inline constexpr std::array<int, 2> GROUP_DELETE_BITMAPS = {937, 938};
+// Group rows: the current group (or a pressed row), and the others.
+inline constexpr std::array<int, 2> GROUP_ROW_BITMAPS = {939, 940};
+
 // ---- PNG resources (type "PNG") ---------------------------------------------
 // Drop button of the owner-drawn combo boxes.
 inline constexpr BandBitmaps COMBO_DROP_PNGS = {202, 316, 351, 659, 350};

@@ -19,6 +19,10 @@
 #define IDD_LOADPERCENT 157
 #define IDD_DIALOG_LOGO 556
 #define IDD_RESET_EQ 975
+// The delay tools: Sub Setup, Delay Group and the delay calculator.
+#define IDD_SUB_SETUP 930
+#define IDD_DELAY_GROUP 932
+#define IDD_DELAY_CALC 306
 
 // System menu command of the About box.
 #define IDM_ABOUTBOX 0x0010
@@ -113,6 +117,114 @@
 #define IDC_RESET_ALL_LABEL 2159 // dialog:975
 #define IDC_RESET_SELECTED_LABEL 2160 // dialog:975
 
+// ---- Delay Group (template 932) ---------------------------------------------
+#define IDC_DG_TITLE 2142 // dialog:932
+#define IDC_DG_PROMPT 2143 // dialog:932
+#define IDC_DG_GROUPS_LABEL 2144 // dialog:932
+#define IDC_DG_CH1 2115 // dialog:932
+#define IDC_DG_CH2 2116 // dialog:932
+#define IDC_DG_CH3 2117 // dialog:932
+#define IDC_DG_CH4 2118 // dialog:932
+#define IDC_DG_CH5 2119 // dialog:932
+#define IDC_DG_CH6 2120 // dialog:932
+#define IDC_DG_CH7 2121 // dialog:932
+#define IDC_DG_CH8 2122 // dialog:932
+#define IDC_DG_CH9 2123 // dialog:932
+#define IDC_DG_CH10 2124 // dialog:932
+#define IDC_DG_CH11 2125 // dialog:932
+#define IDC_DG_CH12 2126 // dialog:932
+#define IDC_DG_CH13 2127 // dialog:932
+#define IDC_DG_CH14 2128 // dialog:932
+#define IDC_DG_CH15 2129 // dialog:932
+#define IDC_DG_CH16 2130 // dialog:932
+#define IDC_DG_GROUP1 2134 // dialog:932
+#define IDC_DG_GROUP2 2135 // dialog:932
+#define IDC_DG_GROUP3 2136 // dialog:932
+#define IDC_DG_GROUP4 2137 // dialog:932
+#define IDC_DG_GROUP5 2138 // dialog:932
+#define IDC_DG_GROUP6 2139 // dialog:932
+#define IDC_DG_GROUP7 2140 // dialog:932
+#define IDC_DG_GROUP8 2141 // dialog:932
+#define IDC_DG_GROUP9 2146 // dialog:932
+#define IDC_DG_GROUP10 2147 // dialog:932
+#define IDC_DG_GROUP11 2148 // dialog:932
+#define IDC_DG_GROUP12 2149 // dialog:932
+#define IDC_DG_GROUP13 2150 // dialog:932
+#define IDC_DG_GROUP14 2151 // dialog:932
+#define IDC_DG_GROUP15 2152 // dialog:932
+#define IDC_DG_GROUP16 2153 // dialog:932
+#define IDC_DG_DELETE1 1398 // dialog:932
+#define IDC_DG_DELETE2 1399 // dialog:932
+#define IDC_DG_DELETE3 1400 // dialog:932
+#define IDC_DG_DELETE4 1401 // dialog:932
+#define IDC_DG_DELETE5 1402 // dialog:932
+#define IDC_DG_DELETE6 1403 // dialog:932
+#define IDC_DG_DELETE7 1404 // dialog:932
+#define IDC_DG_DELETE8 1405 // dialog:932
+#define IDC_DG_DELETE9 1406 // dialog:932
+#define IDC_DG_DELETE10 1407 // dialog:932
+#define IDC_DG_DELETE11 1408 // dialog:932
+#define IDC_DG_DELETE12 1409 // dialog:932
+#define IDC_DG_DELETE13 1410 // dialog:932
+#define IDC_DG_DELETE14 1411 // dialog:932
+#define IDC_DG_DELETE15 1412 // dialog:932
+#define IDC_DG_DELETE16 1413 // dialog:932
+// ---- Sub Setup (template 930) -----------------------------------------------
+#define IDC_SUB_TITLE 2116 // dialog:930
+#define IDC_SUB_PROMPT 2118 // dialog:930
+#define IDC_SUB_CH1 2101 // dialog:930
+#define IDC_SUB_CH2 2102 // dialog:930
+#define IDC_SUB_CH3 2103 // dialog:930
+#define IDC_SUB_CH4 1398 // dialog:930
+#define IDC_SUB_CH5 2104 // dialog:930
+#define IDC_SUB_CH6 1290 // dialog:930
+#define IDC_SUB_CH7 2105 // dialog:930
+#define IDC_SUB_CH8 2106 // dialog:930
+#define IDC_SUB_CH9 2107 // dialog:930
+#define IDC_SUB_CH10 2108 // dialog:930
+#define IDC_SUB_CH11 2109 // dialog:930
+#define IDC_SUB_CH12 2110 // dialog:930
+#define IDC_SUB_CH13 2111 // dialog:930
+#define IDC_SUB_CH14 2112 // dialog:930
+#define IDC_SUB_CH15 2113 // dialog:930
+#define IDC_SUB_CH16 2114 // dialog:930
+// ---- Delay calculator (template 306) ----------------------------------------
+#define IDC_CALC_TITLE 1745 // dialog:306
+#define IDC_CALC_UNIT 1509 // dialog:306
+#define IDC_CALC_RUN 1506 // dialog:306
+#define IDC_CALC_RESET 1510 // dialog:306
+#define IDC_CALC_DISTANCE1 1237 // dialog:306
+#define IDC_CALC_DISTANCE2 1238 // dialog:306
+#define IDC_CALC_DISTANCE3 1239 // dialog:306
+#define IDC_CALC_DISTANCE4 1240 // dialog:306
+#define IDC_CALC_DISTANCE5 1242 // dialog:306
+#define IDC_CALC_DISTANCE6 1243 // dialog:306
+#define IDC_CALC_DISTANCE7 1507 // dialog:306
+#define IDC_CALC_DISTANCE8 1508 // dialog:306
+#define IDC_CALC_DISTANCE9 1511 // dialog:306
+#define IDC_CALC_DISTANCE10 1512 // dialog:306
+#define IDC_CALC_DISTANCE11 1513 // dialog:306
+#define IDC_CALC_DISTANCE12 1514 // dialog:306
+#define IDC_CALC_DISTANCE13 1519 // dialog:306
+#define IDC_CALC_DISTANCE14 1520 // dialog:306
+#define IDC_CALC_DISTANCE15 1521 // dialog:306
+#define IDC_CALC_DISTANCE16 1525 // dialog:306
+#define IDC_CALC_LABEL1 1498 // dialog:306
+#define IDC_CALC_LABEL2 1499 // dialog:306
+#define IDC_CALC_LABEL3 1500 // dialog:306
+#define IDC_CALC_LABEL4 1501 // dialog:306
+#define IDC_CALC_LABEL5 1502 // dialog:306
+#define IDC_CALC_LABEL6 1503 // dialog:306
+#define IDC_CALC_LABEL7 1504 // dialog:306
+#define IDC_CALC_LABEL8 1505 // dialog:306
+#define IDC_CALC_LABEL9 1515 // dialog:306
+#define IDC_CALC_LABEL10 1516 // dialog:306
+#define IDC_CALC_LABEL11 1517 // dialog:306
+#define IDC_CALC_LABEL12 1518 // dialog:306
+#define IDC_CALC_LABEL13 1522 // dialog:306
+#define IDC_CALC_LABEL14 1523 // dialog:306
+#define IDC_CALC_LABEL15 1524 // dialog:306
+#define IDC_CALC_LABEL16 1526 // dialog:306
 // ---- String table ------------------------------------------------------------
 #define IDS_ABOUTBOX 101
 #define IDS_BRIDGE_OFF 102
@@ -224,6 +336,16 @@
 #define IDS_CANCEL 204
 #define IDS_RESET_SELECTED 292
 #define IDS_RESET_ALL 293
+// The delay tools' dialogs.
+#define IDS_CALC_RUN 206
+#define IDS_CALC_RESET 207
+#define IDS_CALC_UNIT_CM 221
+#define IDS_SELECT_CHANNEL 280
+#define IDS_DELAY_GROUP_LABEL 281
+#define IDS_UP_TO_4_CHANNELS 283
+#define IDS_SAVE 284
+#define IDS_CALC_UNIT_INCH 290
+#define IDS_CALC_UNIT_MS 291
 #define IDS_CH13 871
 #define IDS_CH14 872
 #define IDS_CH15 873

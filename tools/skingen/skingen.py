@@ -687,6 +687,36 @@ def paint_dialog_button(band, index):
     return button(*DIALOG_BUTTON, *((BTN_DOWN, BTN_DOWN_EDGE) if index == 0 else (BTN, BTN_EDGE)))
 
 
+# The delay tools' dialogs: a chosen channel (or a pressed OK), the group
+# rows and their delete buttons. One size each, stretched over any button;
+# every state a colour of its own.
+CHOSEN_FILL, CHOSEN_EDGE = (150, 100, 30), ORANGE
+GROUP_ROW = (300, 22)
+GROUP_DELETE = (24, 22)
+
+
+def paint_dialog_chosen(band, index):
+    return button(*DIALOG_BUTTON, CHOSEN_FILL, CHOSEN_EDGE)
+
+
+def paint_group_row(band, index):
+    """Index 0 the current group (or a pressed row), 1 the others."""
+    if index == 0:
+        return button(*GROUP_ROW, (44, 70, 100), BTN_DOWN_EDGE)
+    return button(*GROUP_ROW, (46, 48, 53), LINE)
+
+
+def paint_group_delete(band, index):
+    """Index 0 pressed, 1 normal: a small bin at the row's end, open in the
+    middle so the fill shows there."""
+    w, h = GROUP_DELETE
+    c = button(w, h, *((RED, (222, 98, 98)) if index == 0 else (BTN, BTN_EDGE)))
+    s = h // 2
+    c.frame(w // 2 - s // 2, h // 2 - s // 2, w // 2 + s // 2 + 1, h // 2 + s // 2 + 1, TEXTLIKE, 2)
+    c.rect(w // 2 - s // 2 - 2, h // 2 - s // 2 - 3, w // 2 + s // 2 + 3, h // 2 - s // 2 - 1, TEXTLIKE)
+    return c
+
+
 def paint_routing(on):
     def paint(band, index):
         s = ROUTING_CELL[band][0]
@@ -761,6 +791,9 @@ PAINTERS = {
     "COMBO_DROP_PNGS": None,  # PNG, below
     "DIALOG_CLOSE_NORMAL_BITMAPS": paint_dialog_close,
     "DIALOG_BUTTON_BITMAPS": paint_dialog_button,  # band-independent: painted per index
+    "DIALOG_CHOSEN_BITMAPS": paint_dialog_chosen,
+    "GROUP_DELETE_BITMAPS": paint_group_delete,
+    "GROUP_ROW_BITMAPS": paint_group_row,
 }
 
 
@@ -834,6 +867,8 @@ MARKED_TABLES = (
     "DELAY_UNIT_BITMAPS", "TOOL_NARROW_PRESSED_BITMAPS", "TOOL_NARROW_NORMAL_BITMAPS",
     "TOOL_WIDE_PRESSED_BITMAPS", "TOOL_WIDE_NORMAL_BITMAPS", "EQ_ACTION_PRESSED_BITMAPS",
     "EQ_ACTION_NORMAL_BITMAPS", "LOGO_ENTER_NORMAL_BITMAPS", "LOGO_ENTER_PRESSED_BITMAPS",
+    # the delay tools' dialogs
+    "DIALOG_BUTTON_BITMAPS", "DIALOG_CHOSEN_BITMAPS", "GROUP_DELETE_BITMAPS", "GROUP_ROW_BITMAPS",
 )
 
 
