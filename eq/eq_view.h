@@ -1,5 +1,6 @@
-// What an equaliser operation asks of the main window once it has changed the
-// model: the window applies these in order and decides nothing itself.
+// What an equaliser or channel-strip operation asks of the main window once it
+// has changed the model: the window applies these in order and decides
+// nothing itself.
 #pragma once
 
 #include <string>
@@ -9,8 +10,8 @@ namespace kestra {
 
 struct EqViewCommand {
     enum Kind : int {
-        SET_TEXT,                   // control id, text
-        SET_SLIDER_POS,             // control id, value (the slider is then invalidated)
+        SET_TEXT,                   // control id, text (UTF-8)
+        SET_SLIDER_POS,             // control id of any slider, value (the slider is then invalidated)
         SELECT_ALL_TEXT,            // control id: whole text, caret at the end
         SET_FOCUS,                  // control id
         INVALIDATE,                 // control id, with erase
@@ -18,6 +19,11 @@ struct EqViewCommand {
         SELECT_GRAPH_BAND,          // value: band
         SET_GRAPH_PARAMETRIC_MODE,  // value: 1 parametric, 0 graphic
         REFRESH_EQ_CONTROLS,        // the equaliser and crossover controls of the current channel
+        // The channel strip's.
+        SET_STRING,                 // control id, value: string-table id, in the interface language
+        REFRESH_DELAY_TEXT,         // value: channel whose delay box shows its value anew
+        REFRESH_GRAPH,              // value: 1 to redraw; the graph takes every channel's copies
+        REDRAW_CHANNEL_BUTTONS,     // the channel-select buttons and the line under the current one
     };
     Kind kind;
     int id = 0;

@@ -88,6 +88,9 @@ struct Model {
 
     // Linking and grouping
     int bridgeMode[PAIR_COUNT] = {};
+    // CH1 to CH4 as one set (1..4: the basis); only a hidden box could set
+    // it, so it stays 0 and nothing acts on it.
+    int quadBridgeMode = 0;
     int linkGroups[CHANNEL_COUNT] = {};
     uint16_t subSetupMask = 0;
     uint16_t delayGroups[CHANNEL_COUNT] = {};

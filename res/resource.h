@@ -354,6 +354,9 @@
 #define IDS_IN_HI10 876
 #define IDS_IN_HI11 877
 #define IDS_IN_HI12 878
+// The channel strip's two questions: a link group's copy and a bridge.
+#define IDS_CONFIRM_LINK 271
+#define IDS_CONFIRM_BRIDGE 273
 // The framework's application title; also the caption of every message box
 // and the name of the single-instance mutex.
 #define IDS_APP_TITLE 0xE000
