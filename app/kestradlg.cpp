@@ -167,6 +167,14 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleMessage<WM_LEVEL_STEP, &CKestraDlg::OnLevelStep>(),
         HandleMessage<WM_LEVEL_COMMIT, &CKestraDlg::OnLevelCommit>(),
         HandleMessage<WM_DELAY_CHANGED, &CKestraDlg::OnDelayChanged>(),
+        // The channel strip's buttons and the hidden pair boxes.
+        HandleControlIds<BN_CLICKED, res::MUTE_BUTTON_IDS, &CKestraDlg::OnMuteButton>(),
+        HandleControl<BN_CLICKED, IDC_MASTER_MUTE, &CKestraDlg::OnMasterMute>(),
+        HandleControlIds<BN_CLICKED, res::PHASE_BUTTON_IDS, &CKestraDlg::OnPhaseButton>(),
+        HandleControlIds<BN_CLICKED, res::BRIDGE_BUTTON_IDS, &CKestraDlg::OnBridgeButton>(),
+        HandleControlIds<BN_CLICKED, res::LINK_BUTTON_IDS, &CKestraDlg::OnLinkButton>(),
+        HandleControlIds<CBN_SELCHANGE, res::PAIR_COMBO_IDS, &CKestraDlg::OnSelchangePairBridge>(),
+        HandleControl<CBN_SELCHANGE, IDC_QUAD_MODE, &CKestraDlg::OnSelchangeQuadBridge>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CDialogEx>(rows);
     return &map;

@@ -22,6 +22,7 @@
 #include "link/tcp_link.h"
 #include "link/timers.h"
 #include "channels/levels.h"
+#include "channels/strip.h"
 #include "model/model.h"
 #include "view/channel_marker.h"
 #include "view/layout.h"
@@ -152,6 +153,45 @@ protected:
     LRESULT OnLevelCommit(WPARAM channel, LPARAM);
     LRESULT OnDelayChanged(WPARAM, LPARAM);
 
+    // ---- Channel strip buttons (channels/win) ----
+public:
+    // A level from outside (a read-back, a file), with the slider; 0..600 only.
+    void SetChannelGain(int channel, int value);
+    // The level text of a channel into a level box.
+    void SetGainEditText(int channel, int id);
+    // Yes or No to bridging two channels (IDYES, IDNO).
+    int ConfirmBridge(int first, int second);
+    // The bridge toggles of the eight pairs, one rule for all.
+    void ToggleBridge12() { ToggleBridgePair(0); }
+    void ToggleBridge34() { ToggleBridgePair(1); }
+    void ToggleBridge56() { ToggleBridgePair(2); }
+    void ToggleBridge78() { ToggleBridgePair(3); }
+    void ToggleBridge910() { ToggleBridgePair(4); }
+    void ToggleBridge1112() { ToggleBridgePair(5); }
+    void ToggleBridge1314() { ToggleBridgePair(6); }
+    void ToggleBridge1516() { ToggleBridgePair(7); }
+    // A click on the link button of the channel of this bit.
+    void ToggleLinkMember(unsigned channelBit);
+    void CopyLeaderSettings(int group);
+
+protected:
+    void OnMuteButton(UINT id);
+    void OnMasterMute();
+    void OnPhaseButton(UINT id);
+    void OnBridgeButton(UINT id);
+    void OnLinkButton(UINT id);
+    // The hidden pair boxes 1058, 1198, 1248 and 1278 run their pair's toggle.
+    void OnSelchangePairBridge(UINT id);
+    // The hidden box 1199: its selection, stored.
+    int OnSelchangeQuadBridge();
+
+private:
+    void ToggleBridgePair(int pair);
+    // The question in the interface language, the two channels' names in it.
+    int AskStripQuestion(const StripQuestion& question);
+    // ---- end of the channel strip buttons ----
+
+protected:
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -243,6 +283,8 @@ private:
     CEdit& GainEdit(int channel);
     void ShowLevelViews(const std::vector<LevelView>& views);
     void ApplyEqView(const EqView& view);
+    // The level, master or band slider with this id, or null.
+    CNewSliderCtrl* SliderById(int id);
     void ApplyGraphCommand(const EqViewCommand& command);
     void ShowCrossoverInGraph(CrossoverSetting setting);
 

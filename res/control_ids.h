@@ -30,6 +30,8 @@ inline constexpr ChannelIds PHASE_BUTTON_IDS = {1035, 1036, 1037, 1038, 1039, 10
 inline constexpr ChannelIds LINK_BUTTON_IDS = {1399, 1400, 1401, 1402, 1290, 1403, 1404, 1405, 1728, 1729, 1730, 1731, 1748, 1749, 1750, 1751};
 // Bridge buttons by pair: CH1/2, CH3/4, ... CH15/16.
 inline constexpr std::array<int, 8> BRIDGE_BUTTON_IDS = {1309, 1396, 1397, 1398, 1534, 1535, 1746, 1747};
+// The hidden selection boxes of the first four pairs (CH1/2 .. CH7/8).
+inline constexpr std::array<int, 4> PAIR_COMBO_IDS = {1058, 1198, 1248, 1278};
 // Static "Del" captions above the delay boxes.
 inline constexpr ChannelIds DELAY_LABEL_IDS = {1455, 1456, 1457, 1458, 1459, 1460, 1461, 1462, 1470, 1471, 1472, 1473, 1753, 1827, 1831, 1835};
 inline constexpr ChannelIds DELAY_UNIT_BUTTON_IDS = {1262, 1263, 1264, 1285, 1288, 1289, 1406, 1407, 1474, 1475, 1476, 1477, 1824, 1828, 1832, 1836};

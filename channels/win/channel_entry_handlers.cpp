@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "channels/delays.h"
 #include "channels/levels.h"
+#include "channels/strip.h"
 #include "model/delay_format.h"
 #include "model/values.h"
 #include "res/control_ids.h"
@@ -47,17 +48,10 @@ CEdit& CKestraDlg::GainEdit(int channel)
 
 void CKestraDlg::ShowLevelViews(const std::vector<LevelView>& views)
 {
-    for (const LevelView& v : views) {
-        const size_t c = static_cast<size_t>(v.channel);
-        m_levelSliders[c].SetPos(v.position);
-        m_levelSliders[c].Invalidate();
-        SetDlgItemText(res::GAIN_EDIT_IDS[c], controls::Utf8ToWide(v.text));
-        // The caption is what a click reads: it changes with the bit, in the same step.
-        if (v.mute != MuteChange::None) {
-            SetDlgItemText(res::MUTE_BUTTON_IDS[c], v.mute == MuteChange::Muted ? L"静音" : L"非静音");
-            InvalidateItem(res::MUTE_BUTTON_IDS[c]);
-        }
-    }
+    // The caption names the bit: it changes with it, in the same step.
+    EqView view;
+    AppendLevelViews(view, views);
+    ApplyEqView(view);
 }
 
 void CKestraDlg::OnKillFocusGainEdit(UINT id)

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <string>
 
+#include "app/app_globals.h"
 #include "app/kestradlg.h"
+#include "channels/strip.h"
 #include "app/messages.h"
 #include "eq/band_controls.h"
 #include "eq/crossover_select.h"
@@ -17,13 +19,6 @@
 namespace kestra {
 
 namespace {
-
-int BandOfSlider(int id)
-{
-    for (size_t b = 0; b < res::BAND_SLIDER_IDS.size(); ++b)
-        if (res::BAND_SLIDER_IDS[b] == id) return static_cast<int>(b);
-    return -1;
-}
 
 int BandOfButton(UINT id)
 {
@@ -40,22 +35,31 @@ CrossoverSetting SettingOfCombo(UINT id)
     return HIGH_PASS_TYPE;
 }
 
-// The band texts are ASCII ("-12.5").
-CString Ascii(const std::string& text) { return CString(std::wstring(text.begin(), text.end())); }
-
 }  // namespace
+
+CNewSliderCtrl* CKestraDlg::SliderById(int id)
+{
+    const SliderTarget target = FindVerticalSlider(id);
+    switch (target.kind) {
+    case SliderKind::CHANNEL_LEVEL: return &m_levelSliders[target.index];
+    case SliderKind::MASTER: return &m_masterSlider;
+    case SliderKind::BAND: return &m_bandSliders[target.index];
+    case SliderKind::NONE: break;
+    }
+    return nullptr;
+}
 
 void CKestraDlg::ApplyEqView(const EqView& view)
 {
     for (const EqViewCommand& c : view) {
         switch (c.kind) {
         case EqViewCommand::SET_TEXT:
-            SetDlgItemText(c.id, Ascii(c.text));
+            SetDlgItemText(c.id, controls::Utf8ToWide(c.text));
             break;
         case EqViewCommand::SET_SLIDER_POS:
-            if (const int b = BandOfSlider(c.id); b >= 0) {
-                m_bandSliders[b].SetPos(c.value);
-                m_bandSliders[b].Invalidate();
+            if (CNewSliderCtrl* slider = SliderById(c.id)) {
+                slider->SetPos(c.value);
+                slider->Invalidate();
             }
             break;
         case EqViewCommand::SELECT_ALL_TEXT:
@@ -76,6 +80,18 @@ void CKestraDlg::ApplyEqView(const EqView& view)
             break;
         case EqViewCommand::REFRESH_EQ_CONTROLS:
             RefreshEqControls();
+            break;
+        case EqViewCommand::SET_STRING:
+            SetDlgItemText(c.id, LoadAppString(static_cast<UINT>(c.value)));
+            break;
+        case EqViewCommand::REFRESH_DELAY_TEXT:
+            if (c.value >= 0 && c.value < CHANNEL_COUNT) m_delayEdits[c.value].RefreshText();
+            break;
+        case EqViewCommand::REFRESH_GRAPH:
+            RefreshGraph(c.value != 0);
+            break;
+        case EqViewCommand::REDRAW_CHANNEL_BUTTONS:
+            RedrawChannelButtons();
             break;
         }
     }
@@ -141,13 +157,19 @@ void CKestraDlg::OnVScroll(UINT, UINT, CWnd* control)
 {
     if (control) {
         const SliderTarget target = FindVerticalSlider(control->GetDlgCtrlID());
-        // Channel levels and the master follow with the channel strip.
-        if (target.kind == SliderKind::BAND) {
-            const int position = m_bandSliders[target.index].GetPos();
+        // Every operation takes the position from the slider itself, so each
+        // notification of a drag, the final one too, runs it again.
+        if (CNewSliderCtrl* slider = SliderById(control->GetDlgCtrlID())) {
+            const int position = slider->GetPos();
             EqView view;
             {
                 std::lock_guard lock(m_link.ModelMutex());
-                view = ApplyBandSlider(g_model, target.index, position);
+                if (target.kind == SliderKind::CHANNEL_LEVEL)
+                    view = MoveChannelSlider(g_model, target.index, position);
+                else if (target.kind == SliderKind::MASTER)
+                    view = MoveMasterSlider(g_model, position);
+                else
+                    view = ApplyBandSlider(g_model, target.index, position);
             }
             ApplyEqView(view);
         }
