@@ -175,6 +175,13 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleControlIds<BN_CLICKED, res::LINK_BUTTON_IDS, &CKestraDlg::OnLinkButton>(),
         HandleControlIds<CBN_SELCHANGE, res::PAIR_COMBO_IDS, &CKestraDlg::OnSelchangePairBridge>(),
         HandleControl<CBN_SELCHANGE, IDC_QUAD_MODE, &CKestraDlg::OnSelchangeQuadBridge>(),
+        // The delay tools.
+        HandleControlIds<BN_CLICKED, res::DELAY_UNIT_BUTTON_IDS, &CKestraDlg::OnDelayUnitButtonOf>(),
+        HandleCommand<IDC_DELAY_GROUP, &CKestraDlg::OnDelayGroup>(),
+        HandleCommand<IDC_SUB_SETUP, &CKestraDlg::OnSubSetup>(),
+        HandleCommand<IDC_DELAY_CALC, &CKestraDlg::OnDelayCalc>(),
+        HandleMessage<WM_GROUPS_CHANGED, &CKestraDlg::OnGroupsChanged>(),
+        HandleMessage<WM_DELAY_CALC_RESULT, &CKestraDlg::OnDelayCalcResult>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CDialogEx>(rows);
     return &map;

@@ -21,6 +21,7 @@
 #include "link/hid_link.h"
 #include "link/tcp_link.h"
 #include "link/timers.h"
+#include "channels/delay_calculator.h"
 #include "channels/levels.h"
 #include "channels/strip.h"
 #include "model/model.h"
@@ -191,7 +192,20 @@ private:
     int AskStripQuestion(const StripQuestion& question);
     // ---- end of the channel strip buttons ----
 
+    // ---- The delay tools (channels/win): the unit buttons, Delay Group, Sub
+    // Setup and the delay calculator, and what their results do ----
+public:
+    const Distances& DelayCalcValues() const { return m_delayCalcValues; }
+
 protected:
+    void OnDelayUnitButton();
+    void OnDelayUnitButtonOf(UINT id);
+    void OnDelayGroup();
+    void OnSubSetup();
+    void OnDelayCalc();
+    LRESULT OnGroupsChanged(WPARAM result, LPARAM mask);
+    LRESULT OnDelayCalcResult(WPARAM channel, LPARAM steps);
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -341,6 +355,8 @@ private:
     // The slot whose name the preset caption holds; slot 0's "Default" is
     // what the label initialisation writes.
     int m_shownPresetSlot = 0;
+    // The delay calculator's distances of its last calculation.
+    Distances m_delayCalcValues{};
 };
 
 // v scaled from 96 dpi to the screen's DPI (DpiBand and the two-argument

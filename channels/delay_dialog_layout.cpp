@@ -162,7 +162,8 @@ DialogLayout DelayCalcLayout(int band, int deviceType, LayoutSize closeBitmap)
     // Three channels a row, CH16 alone in the sixth.
     const int top = unitY + unitH + s(8);
     const int pitch = (buttonY - s(8) - top) / 6;
-    const int boxH = std::min(pitch - s(8), s(24));
+    // A single-line edit keeps its text at the top: no taller than the text needs.
+    const int boxH = std::min(pitch - s(8), d.layout.fonts.label + s(6));
     const int gap = s(12);
     const int columnW = (w - 2 * margin - 2 * gap) / 3;
     const int labelW = s(56);

@@ -122,4 +122,10 @@ void PostClick(HWND parent, int id)
     ::PostMessageW(child, WM_LBUTTONUP, 0, at);
 }
 
+void PostKey(HWND target, WPARAM key)
+{
+    ::PostMessageW(target, WM_KEYDOWN, key, 1);
+    ::PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
 }  // namespace kestra::test

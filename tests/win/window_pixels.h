@@ -36,5 +36,7 @@ RECT ChildRect(HWND parent, int id);
 
 // A click posted to the centre of a control, so it goes through the queue.
 void PostClick(HWND parent, int id);
+// A key pressed and released, posted to a window.
+void PostKey(HWND target, WPARAM key);
 
 }  // namespace kestra::test

@@ -5,6 +5,8 @@
 #include <gdiplus.h>
 #include <tlhelp32.h>
 
+#include <mutex>
+
 #include "app/app_globals.h"
 #include "app/kestra.h"
 #include "framework/resources.h"
@@ -38,6 +40,12 @@ void PrepareProcess(LANGID language)
 }
 
 void FreshModel() { g_model = Model{}; }
+
+void EditModel(CKestraDlg& window, const std::function<void(Model&)>& change)
+{
+    std::lock_guard lock(window.Link().ModelMutex());
+    change(g_model);
+}
 
 int ThreadCount()
 {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/kestradlg.h"
@@ -31,6 +32,9 @@ std::string ItemText(HWND dialog, int id);
 // fake USB devices and without the single-instance rule (many windows, one
 // process).
 KestraDlgOptions OptionsFor(uint16_t port, FakeHidTransport& hid);
+
+// Changes the model as the window's handlers do: under the link's model lock.
+void EditModel(CKestraDlg& window, const std::function<void(Model&)>& change);
 
 // A port where nothing listens: the link keeps trying and never comes up.
 uint16_t DeadPort();

@@ -26,6 +26,7 @@ using namespace kestra;
 using kestra::test::Do;
 using kestra::test::ItemText;
 using kestra::test::Pause;
+using kestra::test::PostKey;
 using kestra::test::UiScript;
 
 namespace {
@@ -39,11 +40,6 @@ int SliderPos(HWND w, int id) { return static_cast<int>(::SendDlgItemMessageW(w,
 int ComboSel(HWND w, int id) { return static_cast<int>(::SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0)); }
 bool Enabled(HWND w, int id) { return ::IsWindowEnabled(::GetDlgItem(w, id)) != 0; }
 
-void PostKey(HWND target, WPARAM key)
-{
-    ::PostMessageW(target, WM_KEYDOWN, key, 1);
-    ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-}
 
 // One main window for the whole program run: every scenario is a list of
 // steps run inside its modal loop, with the model edited under its mutex.
@@ -66,11 +62,7 @@ struct MainWindow {
         dlg.reset();
     }
 
-    void Edit(const std::function<void(Model&)>& change)
-    {
-        std::lock_guard lock(dlg->Link().ModelMutex());
-        change(g_model);
-    }
+    void Edit(const std::function<void(Model&)>& change) { test::EditModel(*dlg, change); }
 };
 
 }  // namespace
