@@ -116,7 +116,8 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
         std::array<std::string, 4> delays;
         std::array<uint8_t, 4> delayBytes{};
         LRESULT hitCalc = 0, hitGroup = 0, hitSub = 0;
-        uint16_t groupsAfterEsc = 0xFFFF, groupAfterOk = 0;
+        uint16_t groupsAfterEsc = 0xFFFF, groupsAfterClose = 0xFFFF, currentAfterClose = 0xFFFF, groupAfterOk = 0;
+        std::array<bool, 3> faces{};
         int currentAfterOk = -1;
         bool chosenDrawn = false, unitColoured = false, ch1UnitPlain = true;
         std::array<uint8_t, 2> group1Bytes{};
@@ -167,11 +168,27 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
          }),
          w.Closed()});
 
-    // Delay Group: a toggle then Esc changes nothing.
+    // Delay Group: CH7 into group 1, group 3 selected (CH7 now locked), group 1
+    // deleted (current, empty, CH7 free again), each as its buttons draw it;
+    // then Esc, and a toggle with the close button: nothing changes.
+    const auto shows = [&](int id, int bitmap) {
+        return ShowsInMiddle(CaptureClientAsPainted(w.dialog), ChildRect(w.dialog, id), BitmapCentre(bitmap));
+    };
+    const int ch7 = res::DG_CHANNEL_BUTTON_IDS[6], row1 = res::DG_GROUP_BUTTON_IDS[0], row3 = res::DG_GROUP_BUTTON_IDS[2];
     add(w.Open(IDC_DELAY_GROUP));
-    add({Do([&] { s.hitGroup = HitBody(w.dialog); test::PostClick(w.dialog, res::DG_CHANNEL_BUTTON_IDS[6]); }), Pause(60),
-         Do([&] { PostKey(w.dialog, VK_ESCAPE); }), w.Closed(),
-         Do([&] { s.groupsAfterEsc = g_model.delayGroups[0]; })});
+    add({Do([&] { s.hitGroup = HitBody(w.dialog); PostClick(w.dialog, ch7); }), Pause(60),
+         Do([&] { s.faces[0] = shows(ch7, 934) && shows(row1, 939) && shows(row3, 940); PostClick(w.dialog, row3); }),
+         Pause(60),
+         Do([&] {
+             s.faces[1] = shows(ch7, 935) && shows(row1, 940) && shows(row3, 939);
+             PostClick(w.dialog, res::DG_DELETE_BUTTON_IDS[0]);
+         }),
+         Pause(60),
+         Do([&] { s.faces[2] = shows(ch7, 936) && shows(row1, 939) && shows(row3, 940); PostKey(w.dialog, VK_ESCAPE); }),
+         w.Closed(), Do([&] { s.groupsAfterEsc = g_model.delayGroups[0]; })});
+    add(w.Open(IDC_DELAY_GROUP));
+    add({Do([&] { PostClick(w.dialog, ch7); }), Pause(60), Do([&] { PostClick(w.dialog, IDCANCEL); }), w.Closed(),
+         Do([&] { s.groupsAfterClose = g_model.delayGroups[0]; s.currentAfterClose = g_model.currentDelayGroup; })});
     // {CH2, CH4} and Save.
     add(w.Open(IDC_DELAY_GROUP));
     add({Do([&] { test::PostClick(w.dialog, res::DG_CHANNEL_BUTTON_IDS[1]); }), Pause(40),
@@ -252,7 +269,10 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
     CHECK(s.hitGroup == HTCAPTION);
     CHECK(s.hitSub == HTCAPTION);
 
+    CHECK(s.faces == std::array<bool, 3>{true, true, true});
     CHECK(s.groupsAfterEsc == 0);
+    CHECK(s.groupsAfterClose == 0);
+    CHECK(s.currentAfterClose == 0);
     CHECK(s.groupAfterOk == 0x000A);
     CHECK(s.currentAfterOk == 0);
     CHECK(s.chosenDrawn);
