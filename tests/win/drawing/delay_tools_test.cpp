@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/messages.h"
 #include "app_fixture.h"
 #include "bitmap_marks.h"
 #include "channels/delay_dialog_ids.h"
@@ -129,6 +130,8 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
         bool memberRed = false, otherRed = true;
         std::array<std::string, 4> unitTexts;
         std::array<std::string, 4> unitExpected;
+        int keptHigh = -1;
+        std::string keptClamped;
     } s;
 
     std::vector<UiScript::Step> steps = w.UntilReadBack();
@@ -251,6 +254,16 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
              }),
              Pause(80)});
     }
+    // A distance kept under 850 steps opens under 600 as the last step, 599.
+    add({Do([&] {
+        EditModel(*w.dlg, [](Model& m) { m.maxDelay = 850; });
+        ::SendMessageW(w.hwnd, WM_DELAY_CALC_RESULT, 5, static_cast<LPARAM>(800u << 16));
+        s.keptHigh = w.dlg->DelayCalcValues()[5];
+        EditModel(*w.dlg, [](Model& m) { m.maxDelay = 600; m.delayUnit = DELAY_UNIT_MS; });
+    })});
+    add(w.Open(IDC_DELAY_CALC));
+    add({Do([&] { s.keptClamped = ItemText(w.dialog, res::CALC_DISTANCE_IDS[5]); PostClick(w.dialog, IDCANCEL); }),
+         w.Closed()});
     steps.push_back([&] { ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0); return true; });
 
     UiScript script(&w.hwnd, std::move(steps), 60000);
@@ -293,6 +306,8 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
     CHECK(s.unitTexts == s.unitExpected);
     CHECK(s.unitTexts[3] == s.unitTexts[0]);
     CHECK(s.unitTexts[1] != s.unitTexts[0]);
+    CHECK(s.keptHigh == 800);
+    CHECK(s.keptClamped == "12.479");
 }
 
 namespace {
