@@ -10,6 +10,7 @@
 #include "channels/bridge_link.h"
 #include "channels/strip.h"
 #include "framework/msgbox.h"
+#include "model/values.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 

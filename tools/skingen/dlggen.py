@@ -178,7 +178,12 @@ def controls(tables, singles):
     for cid, rect in NEVER_SHOWN_BUTTONS:
         out.append((cid, BUTTON, "", rect, False))
     placed = {entry[0] for entry in out}
+    combos = set(tables.get("COMBO_BOX_IDS", []))
     for name, ids in tables.items():
+        if name != "COMBO_BOX_IDS" and not isinstance(ids[0], list) and set(ids) <= combos:
+            # A table of some of the combo boxes (the hidden pair boxes) names
+            # controls their own table places.
+            continue
         if name == "COMBO_BOX_IDS":
             for i, cid in enumerate(ids):
                 out.append((cid, COMBO, "", COMBO_RECTS[i], i not in HIDDEN_FAMILIES[name]))
