@@ -149,6 +149,8 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleMessage<WM_PRESET_SAVED, &CKestraDlg::OnPresetSaved>(),
         HandleMessage<WM_HID_REMOVED, &CKestraDlg::OnHidRemoved>(),
         HandleMessage<WM_HID_UNEXPECTED_PID, &CKestraDlg::OnHidUnexpectedProductId>(),
+        // Presets on the processor and channel names (presets/win).
+        HandleControlIds<BN_DOUBLECLICKED, res::CHANNEL_BUTTON_IDS, &CKestraDlg::OnRenameChannel>(),
         // The entry boxes.
         HandleControlIds<EN_SETFOCUS, res::BAND_FREQ_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),
         HandleControlIds<EN_SETFOCUS, res::BAND_GAIN_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),

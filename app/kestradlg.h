@@ -92,6 +92,17 @@ public:
     // The entry box of a row, or null.
     CWnd* FindEntryBox(BoxRef box) override;
 
+    // ---- Presets on the processor and channel names (presets/win) ---------
+    // Each runs its small dialog modally and, on OK, sends at once: the save
+    // the name (the store follows with the next writer pass), the load its
+    // request (then the read-back), the delete its mask while it stays open.
+    void OnSavePresetToDevice();
+    void OnLoadPresetFromDevice();
+    void OnDeletePresetsOnDevice();
+    void RenameChannel(int channel);
+    // A double click on one of the 16 channel select buttons.
+    void OnRenameChannel(UINT id);
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;

@@ -29,8 +29,9 @@ void WindowLinkEvents::OnBlockComplete(ParamBlock block)
 
 void WindowLinkEvents::OnChannelNameChanged(int channel) { Post(WM_CHANNEL_NAME_CHANGED, static_cast<WPARAM>(channel)); }
 void WindowLinkEvents::OnBootMode() { Post(WM_DEVICE_BOOTMODE); }
-// The dispatcher waits while the confirmation is on screen, as it always has.
-void WindowLinkEvents::OnPresetSaved() { Send(WM_PRESET_SAVED); }
+// Posted: a dispatcher that waited while the confirmation is on screen would
+// let every later reply pile up in its ring behind it.
+void WindowLinkEvents::OnPresetSaved() { Post(WM_PRESET_SAVED); }
 void WindowLinkEvents::OnDisconnected() { Post(WM_DEVICE_DISCONNECTED); }
 void WindowLinkEvents::OnMessage(LinkMessage msg) { Post(WM_LINK_NOTICE, static_cast<WPARAM>(msg)); }
 void WindowLinkEvents::OnUnexpectedProductId(uint16_t productId) { Post(WM_HID_UNEXPECTED_PID, productId); }

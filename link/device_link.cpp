@@ -75,7 +75,15 @@ bool DeviceLink::SendInfoQuery() {
     return QueuePacket(p);
 }
 
+namespace {
+constexpr int CURRENT_SETTINGS = 0xFF;  // the slot byte that asks for the current settings
+}  // namespace
+
 bool DeviceLink::RequestEqUser(uint8_t fromPreset) {
+    return RequestPresetEqUser(fromPreset == 1 ? presetSlot.load() : CURRENT_SETTINGS);
+}
+
+bool DeviceLink::RequestPresetEqUser(int slot) {
     uint8_t count;
     {
         std::lock_guard lock(m_modelMutex);
@@ -83,8 +91,7 @@ bool DeviceLink::RequestEqUser(uint8_t fromPreset) {
         m_eqUserChunks.reset();
         m_awaiting[static_cast<size_t>(ParamBlock::EqUser)] = true;
     }
-    const uint8_t slot = fromPreset == 1 ? static_cast<uint8_t>(presetSlot.load()) : 0xFF;
-    const uint8_t p[] = {0x0F, count, slot};
+    const uint8_t p[] = {0x0F, count, static_cast<uint8_t>(slot)};
     return QueuePacket(p);
 }
 

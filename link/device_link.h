@@ -132,6 +132,9 @@ public:
     // ---- Host commands (true: queued) -------------------------------------
     bool SendInfoQuery();                       // 01 02
     bool RequestEqUser(uint8_t fromPreset);     // 0F count slot; 1: slot presetSlot, else FF
+    // 0F count slot: preset `slot`'s EqUser. Information replies rewrite
+    // presetSlot at any moment, so a preset load names its slot itself.
+    bool RequestPresetEqUser(int slot);
     bool RequestEqUser2();                      // 13
     bool RequestEqUser3();                      // 1A
     bool SendEqUserWindow(unsigned offset, unsigned length);   // 11 hi lo n data

@@ -36,8 +36,8 @@ struct LinkEvents {
     // The processor asks for the firmware update and the window side must
     // start it (WM_DEVICE_BOOTMODE, posted).
     virtual void OnBootMode() {}
-    // The processor confirmed a preset store ("Save the data successfully!";
-    // the dispatcher waits while the box is shown).
+    // The processor confirmed a preset store ("Save the data successfully!",
+    // WM_PRESET_SAVED, posted: replies keep flowing while the box is shown).
     virtual void OnPresetSaved() {}
     // The USB device went away (WM_DEVICE_DISCONNECTED, posted).
     virtual void OnDisconnected() {}

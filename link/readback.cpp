@@ -11,6 +11,7 @@ bool ReadBack::LinkUp() const { return m_link.hidConnected.load() == 1 || (m_tcp
 
 void ReadBack::StopWatchdog() {
     m_watch = {};
+    m_loadSlot = -1;
     if (!m_watchdogRunning) return;
     m_watchdogRunning = false;
     m_ui.StopTimer(TIMER_READBACK_WATCHDOG);
@@ -30,6 +31,11 @@ void ReadBack::UnwatchBlock(ParamBlock block) {
 void ReadBack::Request(ParamBlock block) {
     switch (block) {
     case ParamBlock::EqUser:
+        if (m_loadSlot >= 0) {
+            // A preset's names do not travel with it: the caption keeps them.
+            m_link.RequestPresetEqUser(m_loadSlot);
+            break;
+        }
         m_link.RequestEqUser(0);
         {
             std::lock_guard lock(m_link.ModelMutex());
@@ -80,6 +86,7 @@ void ReadBack::StartReadBack() {
     m_link.presetNamesReceived.store(0);
     m_link.progress.store(0);
     m_watch = {};
+    m_loadSlot = -1;
     // Each read-back gets its full four seconds, whatever an earlier one left.
     WatchBlock(ParamBlock::EqUser);
     m_watchdogRunning = true;
@@ -100,10 +107,15 @@ void ReadBack::OnWatchdogTick() {
         } else if (w.repeats == READBACK_REPEATS && tick > READBACK_GIVE_UP_TICKS) {
             // The model keeps its values and the writer stays off: nothing is
             // written over a processor that was never read back whole.
+            const bool presetLoad = m_loadSlot >= 0;
             m_link.progress.store(1000);
             StopWatchdog();
             m_link.BlockTick(block).store(0);
             m_ui.ShowImportFailed();
+            // A preset load may have left the processor on the preset and the
+            // model on the old settings: the current settings are read back
+            // as after a connection before the writer runs again.
+            if (presetLoad && LinkUp() && m_link.deviceInfoReceived.load() == 1) StartReadBack();
             return;
         }
     }
@@ -152,7 +164,14 @@ EqUser3DecodeResult ReadBack::OnEqUser3Received() {
 void ReadBack::LoadPresetFromProcessor(int slot) {
     m_ui.StopTimer(TIMER_WINDOW_WRITER);
     m_link.presetSlot.store(slot);
-    m_link.RequestEqUser(1);
+    m_watch = {};
+    m_loadSlot = slot;
+    WatchBlock(ParamBlock::EqUser);
+    m_link.RequestPresetEqUser(slot);
+    if (!m_watchdogRunning) {
+        m_watchdogRunning = true;
+        m_ui.StartTimer(TIMER_READBACK_WATCHDOG, TIMER_READBACK_WATCHDOG_MS);
+    }
 }
 
 }  // namespace kestra

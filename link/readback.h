@@ -48,8 +48,13 @@ public:
     // WM_EQUSER3_RECEIVED.
     EqUser3DecodeResult OnEqUser3Received();
     // Loading preset `slot` from the processor: the writer stops and the
-    // preset's EqUser is requested; the same chain follows without watchdog.
+    // preset's EqUser is requested; the same chain follows, watched as a
+    // read-back is (repeats ask for the same slot). When the processor gives
+    // up on it, "Import failed" is followed by a read-back of the current
+    // settings, so that the writer only starts again over agreeing copies.
     void LoadPresetFromProcessor(int slot);
+    // The slot of the preset load being watched, or -1.
+    int LoadingPresetSlot() const { return m_loadSlot; }
 
     int ReadBackState() const { return m_readBackState; }  // 0 or 8
     int InfoPollTick() const { return m_infoPollTick; }
@@ -76,6 +81,7 @@ private:
     bool m_wasUp = false;
     bool m_watchdogRunning = false;
     std::array<BlockWatch, 3> m_watch{};  // by ParamBlock
+    int m_loadSlot = -1;                  // a preset load's slot while it is watched
 };
 
 }  // namespace kestra

@@ -225,6 +225,44 @@
 #define IDC_CALC_LABEL14 1523 // dialog:306
 #define IDC_CALC_LABEL15 1524 // dialog:306
 #define IDC_CALC_LABEL16 1526 // dialog:306
+// ---- Device presets and channel names (templates 152, 154, 811, 427) -------
+#define IDD_SAVE_MODE_TO_DSP 152
+#define IDD_IMPORT_MODE_DSP 154
+#define IDD_SAVE_CHANNEL_NAME 427
+#define IDD_DELECT_MODE_DSP 811
+#define IDC_PRESET_SLOT_LIST 1054 // dialog:152
+#define IDC_PRESET_NAME_EDIT 1237 // dialog:152
+#define IDC_SAVE_SLOT_LABEL 1491 // dialog:152
+#define IDC_SAVE_NAME_LABEL 1492 // dialog:152
+#define IDC_IMPORT_SLOT_LABEL 1493 // dialog:154
+#define IDC_IMPORT_NAME_LABEL 1494 // dialog:154
+#define IDC_CURRENT_CHANNEL_NAME 1237 // dialog:427
+#define IDC_NEW_CHANNEL_NAME 1238 // dialog:427
+#define IDC_CURRENT_CHANNEL_LABEL 1536 // dialog:427
+#define IDC_NEW_CHANNEL_LABEL 1537 // dialog:427
+#define IDC_DELETE_PRESET1 1747 // dialog:811
+#define IDC_DELETE_PRESET2 1748 // dialog:811
+#define IDC_DELETE_PRESET3 1749 // dialog:811
+#define IDC_DELETE_PRESET4 1750 // dialog:811
+#define IDC_DELETE_PRESET5 1751 // dialog:811
+#define IDC_DELETE_PRESET6 1752 // dialog:811
+#define IDC_DELETE_NUMBER1 1753 // dialog:811
+#define IDC_DELETE_NUMBER2 1754 // dialog:811
+#define IDC_DELETE_NUMBER3 1755 // dialog:811
+#define IDC_DELETE_NUMBER4 1756 // dialog:811
+#define IDC_DELETE_NUMBER5 1757 // dialog:811
+#define IDC_DELETE_NUMBER6 1758 // dialog:811
+#define IDC_DELETE_ALL 1759 // dialog:811
+#define IDC_DELETE_STATUS 1761 // dialog:811
+#define IDS_CURRENT_CHANNEL_NAME 237
+#define IDS_ENTER_CHANNEL_NAME 238
+#define IDS_CAPTION_NAME 239
+#define IDS_DELETE_ALL 241
+#define IDS_DELETE_CONFIRM 245
+#define IDS_DELETE_SUCCESS 246
+#define IDS_DELETE_NOTHING_CHOSEN 247
+#define IDS_QUIT 266
+
 // ---- String table ------------------------------------------------------------
 #define IDS_ABOUTBOX 101
 #define IDS_BRIDGE_OFF 102

@@ -199,7 +199,7 @@ TEST_CASE("Preset save, load and delete, and channel names, as the processor ans
 
         // Delete it: reply 16 sets the acknowledgement the delete dialog waits for.
         rig.link.presetDeleteAck = 0;
-        rig.link.SendDeletePresets(1 << 4);
+        rig.link.SendDeletePresets(1 << 3);  // bit n - 1: preset n
         rig.Carry();
         CHECK(rig.link.presetDeleteAck == 1);
         CHECK(!rig.processor.Presets()[4].stored);

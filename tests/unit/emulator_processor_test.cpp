@@ -201,7 +201,7 @@ TEST_CASE("Presets: store under a name, load, delete, and the names travel in th
     // Slot 2's name is memory bytes 40..59: block 1 from its 9th byte.
     CHECK(Bytes(backup[1].begin() + 11, backup[1].begin() + 17) == Bytes{'C', 'l', 'u', 'b', 0, 0});
 
-    CHECK(rig.Send({0x1B, 0x04, 0x00}) == Payloads{{0x10}});
+    CHECK(rig.Send({0x1B, 0x02, 0x00}) == Payloads{{0x10}});  // bit 1: preset 2
     CHECK(rig.processor.Presets()[2].name == Name{});
     CHECK(!rig.processor.Presets()[2].stored);
     CHECK(rig.Send({0x0D, 7}).empty());  // slot 7 does not exist

@@ -242,6 +242,39 @@ TEST_CASE("links timers: a chunk lost in every answer ends in four requests and 
     CHECK(std::count(codes.begin(), codes.end(), 0x0F) == 0);  // no fifth request
 }
 
+TEST_CASE("links timers: a preset load is watched; repeats ask for its slot, the give-up reads the settings back") {
+    TimerFixture f;
+    f.StartReadBack();
+    f.timers.readBack().OnEqUserReceived();
+    f.timers.readBack().OnEqUser2Received();
+    f.timers.readBack().OnEqUser3Received();
+    f.Codes();
+    const int progressDialogs = f.ui.progressDialogs;
+
+    f.timers.readBack().LoadPresetFromProcessor(2);
+    CHECK(f.ui.running == std::set<int>{TIMER_READBACK_WATCHDOG});
+    const test::Bytes load{0x0F, 75, 2};
+    CHECK(test::SentPayloads(f.link) == std::vector<test::Bytes>{load});
+    f.link.presetSlot = 5;  // an information reply meanwhile: the repeats keep the chosen slot
+    std::vector<int> repeats;
+    int failedAt = 0;
+    for (int tick = 1; tick <= 60 && !failedAt; ++tick) {
+        f.timers.OnTimer(TIMER_READBACK_WATCHDOG);
+        for (const auto& p : test::SentPayloads(f.link)) {
+            if (p == load) repeats.push_back(tick);
+            else if (p[0] == 0x0F) CHECK(p == test::Bytes{0x0F, 75, 0xFF});  // the read-back after the give-up
+        }
+        if (f.ui.importFailed) failedAt = tick;
+    }
+    CHECK(repeats == std::vector<int>{10, 20, 30});
+    CHECK(failedAt == 41);
+    // "Import failed", then the current settings read back behind the progress
+    // dialog, watched again; the writer waits for it.
+    CHECK(f.ui.progressDialogs == progressDialogs + 1);
+    CHECK(f.ui.running == std::set<int>{TIMER_READBACK_WATCHDOG});
+    CHECK(f.timers.readBack().LoadingPresetSlot() == -1);
+}
+
 TEST_CASE("links timers: a link lost during the read-back ends its progress and its watchdog") {
     TimerFixture f;
     f.StartReadBack();

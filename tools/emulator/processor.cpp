@@ -283,8 +283,9 @@ void Processor::HandleCommand(std::span<const uint8_t> payload, LinkKind link) {
         case 0x1B: {
             if (!need(3)) return;
             const unsigned mask = payload[1] | (payload[2] << 8);
-            for (int s = 0; s < kPresetSlots; ++s) {
-                if (mask & (1u << s)) m_presets[s] = Preset{};
+            // Bit n - 1 deletes preset n; slot 0 ("Default") cannot be deleted.
+            for (int s = 1; s < kPresetSlots; ++s) {
+                if (mask & (1u << (s - 1))) m_presets[s] = Preset{};
             }
             SyncNamesToMemory();
             Reply({0x10});

@@ -73,6 +73,12 @@ void LoopbackEmulator::WithProcessor(const std::function<void(emu::Processor&)>&
     f(m_processor);
 }
 
+void LoopbackEmulator::SetLog(emu::LogSink sink)
+{
+    std::lock_guard lock(m_mutex);
+    m_log = std::move(sink);
+}
+
 void LoopbackEmulator::Run()
 {
     const SOCKET listen = static_cast<SOCKET>(m_listen);
@@ -96,6 +102,8 @@ void LoopbackEmulator::Serve(uintptr_t handle)
     std::unique_lock lock(m_mutex);
     emu::Session session(m_processor, emu::LinkKind::Tcp);
     session.SetFaults(m_faults);
+    if (m_log)
+        session.SetLog(m_log);
     session.Reconnect();
     lock.unlock();
     auto nextReply = Clock::now();

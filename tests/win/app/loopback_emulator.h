@@ -27,6 +27,9 @@ public:
     // Stops answering: commands are still read, no reply goes out.
     void SetSilent(bool silent) { m_silent = silent; }
     int Connections() const { return m_connections.load(); }
+    // The emulator's log of each connection from the next one on (every
+    // frame with its bytes), called on the server thread under its lock.
+    void SetLog(emu::LogSink sink);
     void Stop();
 
 private:
@@ -36,6 +39,7 @@ private:
     emu::Processor m_processor;
     std::mutex m_mutex;
     std::vector<emu::FaultRule> m_faults;
+    emu::LogSink m_log;
     int m_paceMs;
     uintptr_t m_listen;
     uint16_t m_port = 0;

@@ -1,0 +1,371 @@
+// Presets on the processor and channel names through the real main window
+// and its dialogs, against the emulated processor over TCP and over the fake
+// USB device: each user step is a posted message, and the emulator's log
+// shows the bytes that reached the processor.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/kestradlg.h"
+#include "app_fixture.h"
+#include "framework/app.h"
+#include "framework/prompts.h"
+#include "link/hid_fake.h"
+#include "loopback_emulator.h"
+#include "res/control_ids.h"
+#include "res/resource.h"
+#include "tools/emulator/session.h"
+#include "ui_script.h"
+
+using kestra::CKestraDlg;
+using kestra::LinkKind;
+using kestra::test::ItemText;
+using kestra::test::LoopbackEmulator;
+using kestra::test::UiScript;
+namespace emu = kestra::emu;
+namespace res = kestra::res;
+
+namespace {
+
+using Step = UiScript::Step;
+
+// Runs f from the window thread's message loop, as a posted message would:
+// the script goes on while a dialog that f opens runs modally.
+std::map<UINT_PTR, std::function<void()>>& PostedCalls()
+{
+    static std::map<UINT_PTR, std::function<void()>> calls;
+    return calls;
+}
+
+void CALLBACK RunPostedCall(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    auto node = PostedCalls().extract(id);
+    if (!node.empty())
+        node.mapped()();
+}
+
+Step PostCall(std::function<void()> f)
+{
+    return [f] {
+        PostedCalls()[::SetTimer(nullptr, 0, 1, RunPostedCall)] = f;
+        return true;
+    };
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    std::string out;
+    char item[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(item, sizeof item, " %02X", b);
+        out += item;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Named(uint8_t code, uint8_t index, const std::string& name)
+{
+    std::vector<uint8_t> p(22, 0);
+    p[0] = code;
+    p[1] = index;
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), 20), p.begin() + 2);
+    return p;
+}
+
+emu::Name NameOf(const std::string& bytes)
+{
+    emu::Name name{};
+    std::copy(bytes.begin(), bytes.end(), name.begin());
+    return name;
+}
+
+// The main window over one processor, on TCP (the loopback emulator) or on
+// USB (a fake device whose reports an emulator session answers), with the
+// emulator's log and every message box answered.
+struct PresetWindow {
+    PresetWindow(LinkKind kind, std::vector<emu::FaultRule> faults)
+        : link(kind), tcp(kind == LinkKind::Tcp ? faults : std::vector<emu::FaultRule>{}, 1),
+          usbSession(usbProcessor, LinkKind::Hid)
+    {
+        kestra::test::PrepareProcess();
+        kestra::test::FreshModel();
+        const auto sink = [this](std::string_view line) {
+            std::lock_guard lock(logMutex);
+            log.emplace_back(line);
+        };
+        uint16_t tcpPort = tcp.Port();
+        if (kind == LinkKind::Tcp) {
+            tcp.SetLog(sink);
+        } else {
+            tcpPort = kestra::test::DeadPort();
+            usbSession.SetFaults(std::move(faults));
+            usbSession.SetLog(sink);
+            hid.Plug("dsp-16ch", kestra::HID_VENDOR_ID, kestra::HID_PRODUCT_ID)
+                ->SetResponder([this](const kestra::HidReport& report, kestra::FakeHidPort& port) {
+                    std::lock_guard lock(usbMutex);
+                    usbSession.FeedReport(report);
+                    while (usbSession.Pump(1) > 0)
+                        while (auto reply = usbSession.TakeReport())
+                            port.PushInput(*reply);
+                });
+        }
+        dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(tcpPort, hid));
+        app.m_pMainWnd = dlg.get();
+    }
+    ~PresetWindow()
+    {
+        app.m_pMainWnd = nullptr;
+        tcp.Stop();
+    }
+
+    void WithProcessor(const std::function<void(emu::Processor&)>& f)
+    {
+        if (link == LinkKind::Tcp) {
+            tcp.WithProcessor(f);
+        } else {
+            std::lock_guard lock(usbMutex);
+            f(usbProcessor);
+        }
+    }
+
+    // Log lines of the commands the processor received with this payload
+    // (whole, or its first 14 bytes when longer: the log shows 16 of a frame).
+    int Received(const std::vector<uint8_t>& payload)
+    {
+        std::lock_guard lock(logMutex);
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return Shows(line, payload); }));
+    }
+    // Index in the log of the first command received with this payload, or -1.
+    int FirstReceived(const std::vector<uint8_t>& payload)
+    {
+        std::lock_guard lock(logMutex);
+        const auto at = std::find_if(log.begin(), log.end(), [&](const std::string& line) { return Shows(line, payload); });
+        return at == log.end() ? -1 : static_cast<int>(at - log.begin());
+    }
+    bool Shows(const std::string& line, const std::vector<uint8_t>& payload) const
+    {
+        const std::vector<uint8_t> shown(payload.begin(), payload.begin() + std::min<size_t>(payload.size(), 14));
+        char head[16];
+        std::snprintf(head, sizeof head, " %02X %02X", link == LinkKind::Tcp ? 0x5A : 0x00,
+                      static_cast<unsigned>(payload.size()));
+        const std::string wanted = head + Hex(shown);
+        const size_t at = line.find(']');
+        return line.rfind("rx ", 0) == 0 && at != std::string::npos && line.compare(at + 1, wanted.size(), wanted) == 0;
+    }
+
+    LinkKind link;
+    LoopbackEmulator tcp;
+    std::mutex usbMutex;
+    emu::Processor usbProcessor;
+    emu::Session usbSession;
+    kestra::FakeHidTransport hid;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    std::unique_ptr<CKestraDlg> dlg;
+    CWinApp app;
+    HWND hwnd = nullptr;
+};
+
+// The one dialog open over the main window.
+HWND OpenDialog(HWND main)
+{
+    const std::vector<HWND> dialogs = kestra::test::OtherVisibleDialogs(main);
+    return dialogs.size() == 1 ? dialogs[0] : nullptr;
+}
+
+void PostCommand(HWND dialog, int id, UINT code = BN_CLICKED)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void ChooseSlot(HWND dialog, int slot)
+{
+    ::SendDlgItemMessageW(dialog, IDC_PRESET_SLOT_LIST, CB_SETCURSEL, static_cast<WPARAM>(slot), 0);
+    PostCommand(dialog, IDC_PRESET_SLOT_LIST, CBN_SELCHANGE);
+}
+
+std::string Utf8(const CString& text) { return kestra::test::Narrow(text.GetString()); }
+
+// Waits, on the window thread, for a condition that other threads make true.
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace
+
+// A load of slot 2 whose chunks are lost holds the writer while the user
+// saves to slot 3: the name goes out at once, the store only when the writer
+// runs again, for slot 3 although the processor reports slot 2 meanwhile;
+// the load ends in "Import failed" and a read-back of the current settings.
+// The store's confirmation is shown while replies keep flowing. Then presets
+// 2 and 5 are deleted and CH4 is renamed by a double click on its button.
+TEST_CASE("device presets and channel names through the window, over TCP and over USB")
+{
+    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Hid}) {
+        CAPTURE(kind == LinkKind::Tcp ? "tcp" : "usb");
+        // The load of slot 2 and its three repeats each lose chunk 7; the
+        // read-back of the connection before them and the one after are whole.
+        const emu::FaultRule lostChunk{emu::FaultKind::Drop, 0x04, 1, 4, 7};
+        PresetWindow w(kind, {lostChunk});
+        w.WithProcessor([](emu::Processor& p) {
+            p.Presets()[2].name = NameOf("Club");
+            p.Presets()[2].stored = true;
+        });
+        const std::string saveSuccess = kestra::test::StringIn(IDS_SAVE_SUCCESS, 1033);
+        const std::string importFailed = kestra::test::StringIn(IDS_IMPORT_FAILED, 1033);
+        std::mutex boxMutex;
+        std::vector<std::string> boxes;
+        bool repliesFlowed = false;
+        kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{
+            [&](const kestra::fw::MessageBoxRequest& r) {
+                const std::string text = Utf8(r.text);
+                if (text == saveSuccess) {
+                    // While the box is up the processor moves to slot 6, and
+                    // its answer to an information query must reach the link.
+                    // (The window's own queries wait for this thread.)
+                    w.WithProcessor([](emu::Processor& p) { p.presetSlot = 6; });
+                    w.dlg->Link().SendInfoQuery();
+                    repliesFlowed = WaitFor([&] { return w.dlg->Link().presetSlot.load() == 6; }, 5000);
+                }
+                std::lock_guard lock(boxMutex);
+                boxes.push_back(text);
+                return IDOK;
+            },
+            {}}};
+        const auto shown = [&](const std::string& text) {
+            std::lock_guard lock(boxMutex);
+            return std::count(boxes.begin(), boxes.end(), text);
+        };
+
+        HWND& hwnd = w.hwnd;
+        HWND dialog = nullptr;
+        struct Seen {
+            int loadSlotShown = -1, saveSlotShown = -1;
+            std::string loadNameShown, afterNothingChosen, deleteStatus, renameTitle, renameCurrent, buttonAfterRename,
+                buttonAfterEmpty;
+            bool storeHeldBack = false;
+        } seen;
+        const auto dialogOpen = [&] { dialog = OpenDialog(hwnd); return dialog != nullptr; };
+        const auto dialogGone = [&] { return !::IsWindow(dialog); };
+        std::vector<Step> steps = {
+            [&] { hwnd = w.dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+            [&] { return w.dlg->Link().presetNamesReceived.load() == 1 && kestra::g_model.eqUser3Valid == 1 &&
+                         kestra::test::OtherVisibleDialogs(hwnd).empty(); },
+            // Load slot 2.
+            PostCall([&] { w.dlg->OnLoadPresetFromDevice(); }),
+            dialogOpen,
+            [&] {
+                seen.loadSlotShown = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_PRESET_SLOT_LIST, CB_GETCURSEL, 0, 0));
+                ChooseSlot(dialog, 2);
+                return true;
+            },
+            [&] { return ItemText(dialog, IDC_PRESET_NAME_EDIT) == "Club"; },
+            [&] { seen.loadNameShown = ItemText(dialog, IDC_PRESET_NAME_EDIT); PostCommand(dialog, IDOK); return true; },
+            dialogGone,
+            [&] { return w.Received({0x0F, 0x63, 0x02}) == 1; },
+            // Save "AB" to slot 3 while the load holds the writer.
+            PostCall([&] { w.dlg->OnSavePresetToDevice(); }),
+            dialogOpen,
+            [&] {
+                seen.saveSlotShown = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_PRESET_SLOT_LIST, CB_GETCURSEL, 0, 0));
+                ChooseSlot(dialog, 3);
+                return true;
+            },
+            [&] { return ItemText(dialog, IDC_PRESET_NAME_EDIT).empty(); },
+            [&] { ::SetDlgItemTextW(dialog, IDC_PRESET_NAME_EDIT, L"AB"); PostCommand(dialog, IDOK); return true; },
+            dialogGone,
+            [&] { return w.Received(Named(0x12, 3, "AB")) == 1; },
+            [&] { return w.dlg->Link().presetSlot.load() == 2; },
+            [&] { seen.storeHeldBack = w.Received({0x0D, 0x03}) == 0; return true; },
+            // Import failed, the read-back, and the writer with the store for slot 3.
+            [&] { return shown(importFailed) == 1; },
+            [&] { return w.Received({0x0F, 0x63, 0xFF}) == 2; },
+            [&] { return w.Received({0x0D, 0x03}) == 1; },
+            [&] { return shown(saveSuccess) == 1; },
+            // Delete: first with nothing chosen, then presets 2 and 5.
+            PostCall([&] { w.dlg->OnDeletePresetsOnDevice(); }),
+            dialogOpen,
+            [&] { PostCommand(dialog, IDOK); return true; },
+            [&] { return ItemText(dialog, IDC_DELETE_STATUS) != " "; },
+            [&] {
+                seen.afterNothingChosen = ItemText(dialog, IDC_DELETE_STATUS);
+                PostCommand(dialog, IDC_DELETE_PRESET2);
+                PostCommand(dialog, IDC_DELETE_PRESET5);
+                PostCommand(dialog, IDOK);
+                return true;
+            },
+            [&] { return w.Received({0x1B, 0x12, 0x00}) == 1; },
+            [&] { return ItemText(dialog, IDC_DELETE_STATUS) != " "; },
+            [&] { seen.deleteStatus = ItemText(dialog, IDC_DELETE_STATUS); PostCommand(dialog, IDCANCEL); return true; },
+            dialogGone,
+            // Rename CH4 by a double click on its button, then empty its name.
+            [&] { PostCommand(hwnd, res::CHANNEL_BUTTON_IDS[3], BN_DOUBLECLICKED); return true; },
+            dialogOpen,
+            [&] {
+                seen.renameTitle = kestra::test::WindowTextUtf8(dialog);
+                seen.renameCurrent = ItemText(dialog, IDC_CURRENT_CHANNEL_NAME);
+                ::SetDlgItemTextW(dialog, IDC_NEW_CHANNEL_NAME, L"Sub");
+                PostCommand(dialog, IDOK);
+                return true;
+            },
+            dialogGone,
+            [&] { return w.Received(Named(0x19, 3, "Sub")) == 1; },
+            [&] { seen.buttonAfterRename = ItemText(hwnd, res::CHANNEL_BUTTON_IDS[3]); return true; },
+            [&] { PostCommand(hwnd, res::CHANNEL_BUTTON_IDS[3], BN_DOUBLECLICKED); return true; },
+            dialogOpen,
+            [&] { PostCommand(dialog, IDOK); return true; },
+            dialogGone,
+            [&] { return w.Received(Named(0x19, 3, "")) == 1; },
+            [&] {
+                seen.buttonAfterEmpty = ItemText(hwnd, res::CHANNEL_BUTTON_IDS[3]);
+                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                return true;
+            },
+        };
+        UiScript script(&hwnd, steps, 60000);
+        w.dlg->DoModal();
+
+        REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
+        CHECK(seen.loadSlotShown == 0);
+        CHECK(seen.loadNameShown == "Club");
+        CHECK(seen.saveSlotShown == 2);
+        CHECK(seen.storeHeldBack);
+        // The store came after the read-back that followed "Import failed",
+        // and the name before both.
+        CHECK(w.FirstReceived(Named(0x12, 3, "AB")) < w.FirstReceived({0x0D, 0x03}));
+        CHECK(w.Received({0x0F, 0x63, 0x02}) == 4);
+        CHECK(repliesFlowed);
+        CHECK(seen.afterNothingChosen == kestra::test::StringIn(IDS_DELETE_NOTHING_CHOSEN, 1033));
+        CHECK(seen.deleteStatus == kestra::test::StringIn(IDS_DELETE_SUCCESS, 1033));
+        CHECK(shown(kestra::test::StringIn(IDS_DELETE_CONFIRM, 1033)) == 1);
+        CHECK(seen.renameTitle == "CH4");
+        CHECK(seen.renameCurrent == "CH4");
+        CHECK(seen.buttonAfterRename == "Sub");
+        CHECK(seen.buttonAfterEmpty == "CH4");
+        w.WithProcessor([](emu::Processor& p) {
+            CHECK(p.Presets()[3].stored);
+            CHECK(p.Presets()[3].name == NameOf("AB"));
+            CHECK(!p.Presets()[2].stored);
+            CHECK(p.ChannelNames()[3] == emu::Name{});
+        });
+    }
+}
