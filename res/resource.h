@@ -225,6 +225,7 @@
 #define IDC_CALC_LABEL14 1523 // dialog:306
 #define IDC_CALC_LABEL15 1524 // dialog:306
 #define IDC_CALC_LABEL16 1526 // dialog:306
+
 // ---- Device presets and channel names (templates 152, 154, 811, 427) -------
 #define IDD_SAVE_MODE_TO_DSP 152
 #define IDD_IMPORT_MODE_DSP 154
