@@ -27,6 +27,7 @@
 #include "res/resource.h"
 #include "tools/emulator/session.h"
 #include "ui_script.h"
+#include "window_pixels.h"
 
 using kestra::CKestraDlg;
 using kestra::LinkKind;
@@ -95,11 +96,11 @@ emu::Name NameOf(const std::string& bytes)
 // USB (a fake device whose reports an emulator session answers), with the
 // emulator's log and every message box answered.
 struct PresetWindow {
-    PresetWindow(LinkKind kind, std::vector<emu::FaultRule> faults)
+    PresetWindow(LinkKind kind, std::vector<emu::FaultRule> faults, LANGID language = 1033)
         : link(kind), tcp(kind == LinkKind::Tcp ? faults : std::vector<emu::FaultRule>{}, 1),
           usbSession(usbProcessor, LinkKind::Hid)
     {
-        kestra::test::PrepareProcess();
+        kestra::test::PrepareProcess(language);
         kestra::test::FreshModel();
         const auto sink = [this](std::string_view line) {
             std::lock_guard lock(logMutex);
@@ -368,4 +369,66 @@ TEST_CASE("device presets and channel names through the window, over TCP and ove
             CHECK(p.ChannelNames()[3] == emu::Name{});
         });
     }
+}
+
+// On a Chinese system (code page 936) names travel as GBK bytes: a channel
+// renamed in Chinese shows on its button, and ten Chinese characters fill a
+// preset's 20 bytes whole and come back in the preset caption.
+TEST_CASE("code page 936: a Chinese channel name on its button and a ten-character preset name in GBK")
+{
+    REQUIRE(::GetACP() == 936);
+    PresetWindow w(LinkKind::Tcp, {}, 2052);
+    const std::wstring channel = L"低音左", preset = L"低音左前右高中后环绕";
+    const auto gbk = [](const std::wstring& text) {
+        std::string out(64, '\0');
+        out.resize(static_cast<size_t>(::WideCharToMultiByte(936, 0, text.c_str(), static_cast<int>(text.size()),
+                                                             out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+        return out;
+    };
+    REQUIRE(gbk(preset).size() == 20);
+    kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{[](const kestra::fw::MessageBoxRequest&) { return IDOK; }, {}}};
+    HWND& hwnd = w.hwnd;
+    HWND dialog = nullptr;
+    std::string button, caption;
+    const auto dialogOpen = [&] { dialog = OpenDialog(hwnd); return dialog != nullptr; };
+    const auto dialogGone = [&] { return !::IsWindow(dialog); };
+    UiScript script(&hwnd, {
+        [&] { hwnd = w.dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+        [&] { return w.dlg->Link().presetNamesReceived.load() == 1 && kestra::test::OtherVisibleDialogs(hwnd).empty(); },
+        [&] { PostCommand(hwnd, res::CHANNEL_BUTTON_IDS[1], BN_DOUBLECLICKED); return true; },
+        dialogOpen,
+        [&] { ::SetDlgItemTextW(dialog, IDC_NEW_CHANNEL_NAME, channel.c_str()); PostCommand(dialog, IDOK); return true; },
+        dialogGone,
+        [&] { return w.Received(Named(0x19, 1, gbk(channel))) == 1; },
+        [&] { button = ItemText(hwnd, res::CHANNEL_BUTTON_IDS[1]); return true; },
+        PostCall([&] { w.dlg->OnSavePresetToDevice(); }),
+        dialogOpen,
+        // The choice of a slot shows its name (none) over the box first.
+        [&] { ::SetDlgItemTextW(dialog, IDC_PRESET_NAME_EDIT, L"x"); ChooseSlot(dialog, 4); return true; },
+        [&] { return ItemText(dialog, IDC_PRESET_NAME_EDIT).empty(); },
+        [&] { ::SetDlgItemTextW(dialog, IDC_PRESET_NAME_EDIT, preset.c_str()); PostCommand(dialog, IDOK); return true; },
+        dialogGone,
+        [&] { return w.Received({0x0D, 0x04}) == 1; },
+        [&] {
+            caption = ItemText(hwnd, IDC_PRESET_LABEL);
+            return caption != kestra::test::StringIn(IDS_PRESET_DEFAULT, 2052);
+        },
+        [&] {
+            kestra::test::CaptureClient(hwnd).SavePng("code_page_936_presets.png");
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            return true;
+        },
+    }, 30000);
+    w.dlg->DoModal();
+
+    REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
+    MESSAGE("screenshot code_page_936_presets.png");
+    CHECK(button == "低音左");
+    CHECK(caption == kestra::test::StringIn(IDS_PRESET_PREFIX, 2052) + "低音左前右高中后环绕");
+    w.WithProcessor([&](emu::Processor& p) {
+        CHECK(p.ChannelNames()[1] == NameOf(gbk(channel)));
+        CHECK(p.Presets()[4].name == NameOf(gbk(preset)));
+        CHECK(p.Presets()[3].name == emu::Name{});
+        CHECK(p.Presets()[5].name == emu::Name{});
+    });
 }
