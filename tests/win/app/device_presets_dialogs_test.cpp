@@ -198,8 +198,11 @@ TEST_CASE("the preset and channel-name dialogs at every band and in every langua
                                          {IDC_IMPORT_SLOT_LABEL, IDC_IMPORT_NAME_LABEL, IDC_PRESET_NAME_EDIT}, okCancel);
         CheckLook(loadShot);
 
+        // An acknowledgement left from an earlier opening: this one must not show it.
+        link.presetDeleteAck = 1;
         CDialogDelectModeDsp erase(link);
-        // OK with nothing chosen, then All: the status stays, every toggle is on.
+        // OK with nothing chosen, then All: the status stays (no "SUCCESS" from
+        // the old acknowledgement), every toggle is on.
         const Shot deleteShot = Photograph(erase, IDD_DELECT_MODE_DSP, run.band, "preset_delete" + suffix,
                                            {IDC_DELETE_STATUS},
                                            {{IDOK, IDS_OK}, {IDCANCEL, IDS_QUIT}, {IDC_DELETE_ALL, IDS_DELETE_ALL}},
