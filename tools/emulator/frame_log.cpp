@@ -70,6 +70,16 @@ Field EqUser2Field(int offset) {
     return {Format("byte %d", offset), offset, 1};
 }
 
+// The group block: the Sub Setup set and the sixteen delay groups.
+Field EqUser3Field(int offset) {
+    if (offset == 2 || offset == 3) return {"sub setup mask", 2, 2, true};
+    if (offset >= 4 && offset < 4 + 2 * kestra::CHANNEL_COUNT) {
+        const int g = (offset - 4) / 2;
+        return {Format("delay group %d mask", g + 1), 4 + 2 * g, 2, true};
+    }
+    return {Format("byte %d", offset), offset, 1};
+}
+
 template <typename FieldAt>
 std::vector<std::string> DescribeChanges(std::span<const uint8_t> before, std::span<const uint8_t> after,
                                          FieldAt fieldAt) {
@@ -94,6 +104,10 @@ std::vector<std::string> DescribeEqUserChanges(std::span<const uint8_t> before, 
 
 std::vector<std::string> DescribeEqUser2Changes(std::span<const uint8_t> before, std::span<const uint8_t> after) {
     return DescribeChanges(before, after, EqUser2Field);
+}
+
+std::vector<std::string> DescribeEqUser3Changes(std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    return DescribeChanges(before, after, EqUser3Field);
 }
 
 std::string DescribeCommand(std::span<const uint8_t> p) {

@@ -24,5 +24,7 @@ std::string FormatFrameLine(std::string_view tag, std::string_view link, std::sp
 // by offset.
 std::vector<std::string> DescribeEqUserChanges(std::span<const uint8_t> before, std::span<const uint8_t> after);
 std::vector<std::string> DescribeEqUser2Changes(std::span<const uint8_t> before, std::span<const uint8_t> after);
+// The group block: "sub setup mask 0x0030", "delay group 1 mask 0x000A".
+std::vector<std::string> DescribeEqUser3Changes(std::span<const uint8_t> before, std::span<const uint8_t> after);
 
 }  // namespace kestra::emu

@@ -312,7 +312,7 @@ void Processor::HandleCommand(std::span<const uint8_t> payload, LinkKind link) {
             if (need(2)) deviceOptions = payload[1];
             return;
         case 0x1E:
-            if (!WriteWindow(payload, EqUser3())) Note("ignored: window outside the block or malformed");
+            WriteBlockWindow(payload, EqUser3(), DescribeEqUser3Changes);
             return;
         case 0x1F:
             if (need(4)) powerSettings = payload[1] | (payload[2] << 8) | (payload[3] << 16);

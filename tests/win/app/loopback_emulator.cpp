@@ -77,6 +77,7 @@ void LoopbackEmulator::SetLog(emu::LogSink sink)
 {
     std::lock_guard lock(m_mutex);
     m_log = std::move(sink);
+    ++m_logVersion;
 }
 
 void LoopbackEmulator::Run()
@@ -104,6 +105,7 @@ void LoopbackEmulator::Serve(uintptr_t handle)
     session.SetFaults(m_faults);
     if (m_log)
         session.SetLog(m_log);
+    int logVersion = m_logVersion;
     session.Reconnect();
     lock.unlock();
     auto nextReply = Clock::now();
@@ -111,6 +113,11 @@ void LoopbackEmulator::Serve(uintptr_t handle)
     while (!m_stop) {
         const bool readable = Readable(client, 2);
         lock.lock();
+        if (logVersion != m_logVersion) {
+            session.SetLog(m_log);
+            m_processor.SetLog(m_log);
+            logVersion = m_logVersion;
+        }
         if (readable) {
             int n = ::recv(client, buffer, sizeof buffer, 0);
             if (n <= 0)

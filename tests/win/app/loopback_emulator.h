@@ -27,8 +27,9 @@ public:
     // Stops answering: commands are still read, no reply goes out.
     void SetSilent(bool silent) { m_silent = silent; }
     int Connections() const { return m_connections.load(); }
-    // The emulator's log of each connection from the next one on (every
-    // frame with its bytes), called on the server thread under its lock.
+    // The emulator's log (every frame with its bytes, every value a write
+    // changes), called on the server thread under its lock: from the next
+    // frame on, in a connection already up too; an empty sink stops it.
     void SetLog(emu::LogSink sink);
     void Stop();
 
@@ -40,6 +41,7 @@ private:
     std::mutex m_mutex;
     std::vector<emu::FaultRule> m_faults;
     emu::LogSink m_log;
+    int m_logVersion = 0;
     int m_paceMs;
     uintptr_t m_listen;
     uint16_t m_port = 0;

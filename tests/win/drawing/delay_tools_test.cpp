@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -136,6 +137,11 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
 
     std::vector<UiScript::Step> steps = w.UntilReadBack();
     const auto add = [&](std::vector<UiScript::Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+    // The processor's log of what each window write changed, from here on.
+    std::vector<std::string> log;
+    add({Do([&] {
+        w.emulator.SetLog([&](std::string_view line) { log.emplace_back(line); });
+    })});
 
     // The calculator: Enter commits a box and leaves the dialog open; "Delay Calc" sets every delay.
     add(w.Open(IDC_DELAY_CALC));
@@ -268,6 +274,9 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
 
     UiScript script(&w.hwnd, std::move(steps), 60000);
     w.dlg->DoModal();
+    w.emulator.SetLog({});
+    std::vector<std::string> told;
+    w.emulator.WithProcessor([&](emu::Processor&) { told = log; });
     CHECK_FALSE(script.TimedOut());
     CAPTURE(script.StepReached());
 
@@ -306,6 +315,16 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
     CHECK(s.unitTexts == s.unitExpected);
     CHECK(s.unitTexts[3] == s.unitTexts[0]);
     CHECK(s.unitTexts[1] != s.unitTexts[0]);
+    // The wire as the processor's log tells it.
+    const auto toldOnce = [&](const std::string& line) {
+        return std::count(told.begin(), told.end(), "-- " + line) == 1;
+    };
+    for (const char* line : {"CH2 delay low byte 150", "CH3 delay high byte 1", "CH3 delay low byte 44",
+                             "delay group 1 mask 0x000A", "CH2 delay low byte 151", "CH4 delay low byte 45",
+                             "sub setup mask 0x0030", "CH6 level byte 100"}) {
+        CAPTURE(line);
+        CHECK(toldOnce(line));
+    }
     CHECK(s.keptHigh == 800);
     CHECK(s.keptClamped == "12.479");
 }
