@@ -80,3 +80,23 @@ write("emulator", [
     b"\x18" + serial(0x5A, bytes([0xFC])) + fw_frame(0, bytes(range(100))) + serial(0x5A, bytes([0xFE, s8(bytes(range(100)))])) + serial(0x5A, bytes([0xFF])),
     b"\x11" + report(bytes([0xFC])) + report(bytes([0xFD, 0, 0]) + bytes(range(56))) + report(bytes([0xFE, s8(bytes(range(56)))])),
 ])
+
+
+def utf16_lines(lines, nul=True):
+    return "".join(l + "\r\n" for l in lines).encode("utf-16-le") + (b"\0\0" if nul else b"")
+
+
+BASES = [14 + 99 * c for c in range(6)] + [610, 711] + [957 + 101 * c for c in range(4)] + [1443 + 101 * c for c in range(4)]
+Q_LINES = {b + 62 + k for b in BASES for k in range(31)}
+PRESET = ["2"] + ["4.320000" if n in Q_LINES else str(n % 61) for n in range(1, 1991)]
+write("preset_text", [
+    utf16_lines(PRESET),
+    utf16_lines(PRESET[:40], nul=False),
+    utf16_lines(["2", "849", " -1", "1241", "nan", "2147483648"]),
+    "\ufeff".encode("utf-16-le") + utf16_lines(PRESET[:5]),
+])
+write("all_presets_check", [
+    b"\x00" + utf16_lines(["2", "16706"] + [str(i & 0xFF) for i in range(32 * 522)]),
+    b"\x01" + utf16_lines(["2", "21698"] + [str(i & 0xFF) for i in range(32 * 3)]),
+    b"\x02" + utf16_lines(["2", "22594", "256"]),
+])

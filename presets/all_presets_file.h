@@ -1,0 +1,30 @@
+// Whether a backup file may be restored: the whole file is checked before
+// block 0 goes out, so a file the processor could only take in part is
+// refused before anything of it is stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "link/all_presets.h"
+
+namespace kestra {
+
+// Past this many bytes no backup file holds anything a restore reads: the
+// longest file has 22594 lines of at most 49 units with CR and LF.
+constexpr size_t ALL_PRESETS_FILE_MAX_BYTES =
+    2 * static_cast<size_t>(AllPresetsLineCount(ALL_PRESETS_MAX_BLOCKS)) * (ALL_PRESETS_MAX_LINE + 2);
+
+struct AllPresetsCheck {
+    bool accepted = false;
+    int blocks = 0;  // the file's block count, N of its line count 32 x N + 2
+};
+
+// Line 0 must hold 2 and line 1 a line count the processor's firmware takes
+// (16706 before 191014, 21698 or 22594 from then on); then all 32 x N data
+// lines the count declares must be there, each a value from 0 to 255 on a
+// line of at most 49 units. Lines after them are not read.
+AllPresetsCheck CheckAllPresetsFile(std::span<const uint8_t> fileBytes, int firmwareDate);
+
+}  // namespace kestra

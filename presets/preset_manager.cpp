@@ -1,0 +1,152 @@
+#include "presets/preset_manager.h"
+
+#include <algorithm>
+
+#include "link/all_presets.h"
+#include "presets/all_presets_file.h"
+#include "presets/pc_file.h"
+
+namespace kestra {
+
+PresetManager::PresetManager(DeviceLink& link) : m_link(link) {}
+
+int PresetManager::DeviceBlockTotal() const
+{
+    std::lock_guard lock(m_link.ModelMutex());
+    return AllPresetsBlockTotal(m_link.model().firmwareDate);
+}
+
+void PresetManager::EnableByFirmware()
+{
+    int firmwareDate;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        firmwareDate = m_link.model().firmwareDate;
+    }
+    m_view.enabled.fill(true);
+    if (firmwareDate <= 190910)
+        for (int a : {PRESET_DELETE_ON_DEVICE, PRESET_RESTORE_ALL, PRESET_BACKUP_ALL}) m_view.enabled[a] = false;
+}
+
+void PresetManager::Open()
+{
+    m_savePath.clear();
+    m_link.SetAllPresetsLoadPath({});
+    m_state = PresetTransfer::Idle;
+    m_seenReadBlock = m_seenWriteBlock = 0;
+    m_blockTotal = ALL_PRESETS_MAX_BLOCKS;
+    m_view.barVisible = false;
+    m_view.barRange = DeviceBlockTotal();
+    m_view.barPosition = 0;
+    EnableByFirmware();
+}
+
+void PresetManager::RunTransfer(PresetTransfer transfer)
+{
+    m_state = transfer;
+    for (int a = 0; a < PRESET_ACTION_COUNT; ++a) m_view.enabled[a] = false;
+    m_view.enabled[transfer == PresetTransfer::Restore ? PRESET_RESTORE_ALL : PRESET_BACKUP_ALL] = true;
+    UpdateProgress(0);
+}
+
+TransferEnd PresetManager::BeginRestore(const std::filesystem::path& path)
+{
+    const auto bytes = ReadFileHead(path, ALL_PRESETS_FILE_MAX_BYTES);
+    int firmwareDate;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        firmwareDate = m_link.model().firmwareDate;
+    }
+    const AllPresetsCheck check = bytes ? CheckAllPresetsFile(*bytes, firmwareDate) : AllPresetsCheck{};
+    if (!check.accepted) {
+        m_link.SetAllPresetsLoadPath({});
+        // A refused file also ends a restore that ran: its chain stops here.
+        if (m_state == PresetTransfer::Restore) ReturnToIdle();
+        m_blockTotal = ALL_PRESETS_MAX_BLOCKS;
+        return TransferEnd::FileRefused;
+    }
+    m_savePath.clear();
+    m_blockTotal = check.blocks;
+    m_link.SetAllPresetsLoadPath(path);
+    m_seenReadBlock = m_seenWriteBlock = 0;
+    m_link.allPresetsWriteBlock = 0;
+    RunTransfer(PresetTransfer::Restore);
+    return TransferEnd::None;
+}
+
+void PresetManager::BeginBackup(std::filesystem::path path)
+{
+    m_link.SetAllPresetsLoadPath({});
+    m_savePath = std::move(path);
+    m_seenReadBlock = m_seenWriteBlock = 0;
+    m_link.allPresetsReadBlock = 0;
+    RunTransfer(PresetTransfer::Backup);
+}
+
+TransferEnd PresetManager::Poll()
+{
+    const bool chainOver = m_link.AllPresetsLoadPath().empty();
+    const int read = m_link.allPresetsReadBlock;
+    const int write = m_link.allPresetsWriteBlock;
+    // The running transfer follows its own counter only; while idle either
+    // shows where an interrupted transfer stood.
+    if (read != m_seenReadBlock) {
+        m_seenReadBlock = read;
+        if (m_state != PresetTransfer::Restore) {
+            const TransferEnd end = UpdateProgress(read);
+            if (end != TransferEnd::None) return end;
+        }
+    }
+    if (write != m_seenWriteBlock) {
+        m_seenWriteBlock = write;
+        if (m_state != PresetTransfer::Backup) {
+            const TransferEnd end = UpdateProgress(write);
+            if (end != TransferEnd::None) return end;
+        }
+    }
+    if (m_state == PresetTransfer::Restore && chainOver) {
+        ReturnToIdle();
+        return TransferEnd::RestoreShort;
+    }
+    return TransferEnd::None;
+}
+
+TransferEnd PresetManager::UpdateProgress(int count)
+{
+    const int total = std::min(DeviceBlockTotal(), m_blockTotal);
+    count = std::min(count, total);
+    m_view.barPosition = count;
+    if (count < total) {
+        m_view.barVisible = true;
+        return TransferEnd::None;
+    }
+    return Complete();
+}
+
+TransferEnd PresetManager::Complete()
+{
+    TransferEnd end = TransferEnd::Done;
+    if (m_state == PresetTransfer::Backup) {
+        const std::optional<std::string> text = m_link.TakeAllPresetsText();
+        if (!text) end = TransferEnd::BackupIncomplete;
+        else if (!WriteWholeFile(m_savePath, AllPresetsFileBytes(*text))) end = TransferEnd::BackupUnwritable;
+    } else if (m_state == PresetTransfer::Restore) {
+        m_link.SetAllPresetsLoadPath({});
+    }
+    ReturnToIdle();
+    return end;
+}
+
+void PresetManager::ReturnToIdle()
+{
+    m_state = PresetTransfer::Idle;
+    m_savePath.clear();
+    m_blockTotal = ALL_PRESETS_MAX_BLOCKS;
+    m_view.barVisible = false;
+    m_link.allPresetsWriteBlock = 0;
+    m_link.allPresetsReadBlock = 0;
+    m_seenReadBlock = m_seenWriteBlock = 0;
+    EnableByFirmware();
+}
+
+}  // namespace kestra
