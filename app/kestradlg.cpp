@@ -151,6 +151,9 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleMessage<WM_HID_UNEXPECTED_PID, &CKestraDlg::OnHidUnexpectedProductId>(),
         // Presets on the processor and channel names (presets/win).
         HandleControlIds<BN_DOUBLECLICKED, res::CHANNEL_BUTTON_IDS, &CKestraDlg::OnRenameChannel>(),
+        HandleCommand<IDC_SETUP, &CKestraDlg::OnSetup>(),
+        HandleMessage<WM_SETUP_ACTION, &CKestraDlg::OnSetupAction>(),
+        HandleMessage<WM_HIGH_MIX_LEVEL, &CKestraDlg::OnHighMixLevel>(),
         // The entry boxes.
         HandleControlIds<EN_SETFOCUS, res::BAND_FREQ_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),
         HandleControlIds<EN_SETFOCUS, res::BAND_GAIN_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),

@@ -103,6 +103,12 @@ public:
     // A double click on one of the 16 channel select buttons.
     void OnRenameChannel(UINT id);
 
+    // ---- Setup (presets/win): the dialog from the title bar's setup button;
+    // its actions and its mix volume come back as messages ----
+    void OnSetup();
+    LRESULT OnSetupAction(WPARAM action, LPARAM powerWord);
+    LRESULT OnHighMixLevel(WPARAM level, LPARAM);
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;

@@ -4,48 +4,8 @@
 
 namespace kestra {
 
-uint16_t LanguageForSystem(uint16_t systemLangId)
-{
-    switch (systemLangId & 0x3FF) {
-    case LANG_CHINESE: return 2052;
-    case LANG_GERMAN: return 1031;
-    case LANG_FRENCH: return 1036;
-    case LANG_ITALIAN: return 1040;
-    default: return 1033;
-    }
-}
-
-static int IndexOfFileLanguage(uint16_t id)
-{
-    switch (id) {
-    case 1033: return 2;
-    case 1031: return 3;
-    case 1036: return 4;
-    case 1040: return 5;
-    default: return 1;
-    }
-}
-
-LanguageChoice ChooseUiLanguage(const LanguageFileSystem& fs, std::span<const std::wstring> paths,
-                                uint16_t systemLangId)
-{
-    for (const std::wstring& path : paths) {
-        if (!fs.Exists(path))
-            continue;
-        if (auto bytes = fs.ReadHead(path, 2)) {
-            LanguageChoice choice;
-            // Little-endian, byte by byte, so a one-byte file sets only the low byte.
-            for (size_t i = 0; i < bytes->size() && i < 2; ++i)
-                choice.langId |= static_cast<uint16_t>((*bytes)[i] << (8 * i));
-            choice.languageIndex = IndexOfFileLanguage(choice.langId);
-            return choice;
-        }
-        break;
-    }
-    return {LanguageForSystem(systemLangId), 0};
-}
-
 namespace {
+
 struct RealFileSystem final : LanguageFileSystem {
     bool Exists(const std::wstring& path) const override
     {
@@ -65,7 +25,26 @@ struct RealFileSystem final : LanguageFileSystem {
         bytes.resize(got);
         return bytes;
     }
+    bool Write(const std::wstring& path, const std::vector<uint8_t>& bytes) override
+    {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        return ok && written == bytes.size();
+    }
+    bool Remove(const std::wstring& path) override { return DeleteFileW(path.c_str()) != FALSE; }
 };
+
+std::span<const std::wstring> UsualPaths()
+{
+    static const std::wstring paths[] = {LANGUAGE_FILE_PATHS[0], LANGUAGE_FILE_PATHS[1], LANGUAGE_FILE_PATHS[2]};
+    return paths;
+}
+
 }  // namespace
 
 LanguageChoice ChooseUiLanguage(std::span<const std::wstring> paths, uint16_t systemLangId)
@@ -73,10 +52,14 @@ LanguageChoice ChooseUiLanguage(std::span<const std::wstring> paths, uint16_t sy
     return ChooseUiLanguage(RealFileSystem{}, paths, systemLangId);
 }
 
-LanguageChoice ChooseUiLanguage(uint16_t systemLangId)
+LanguageChoice ChooseUiLanguage(uint16_t systemLangId) { return ChooseUiLanguage(UsualPaths(), systemLangId); }
+
+bool SaveLanguageChoice(std::span<const std::wstring> paths, int selection)
 {
-    static const std::wstring paths[] = {LANGUAGE_FILE_PATHS[0], LANGUAGE_FILE_PATHS[1], LANGUAGE_FILE_PATHS[2]};
-    return ChooseUiLanguage(paths, systemLangId);
+    RealFileSystem fs;
+    return SaveLanguageChoice(fs, paths, selection);
 }
+
+bool SaveLanguageChoice(int selection) { return SaveLanguageChoice(UsualPaths(), selection); }
 
 }  // namespace kestra

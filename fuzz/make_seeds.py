@@ -100,3 +100,11 @@ write("all_presets_check", [
     b"\x01" + utf16_lines(["2", "21698"] + [str(i & 0xFF) for i in range(32 * 3)]),
     b"\x02" + utf16_lines(["2", "22594", "256"]),
 ])
+
+# Language file places: flags of C:, D: and the working folder, the selection,
+# the system language, then each file's length and bytes.
+write("language_file", [
+    bytes([1, 0, 0, 3, 0x09, 0x04, 2, 0x07, 0x04, 0, 0]),
+    bytes([3, 1, 1, 0, 0x07, 0x04, 2, 0x04, 0x08, 1, 0x0C, 2, 0x10, 0x04]),
+    bytes([5, 4, 1, 2, 0x10, 0x04, 3, 0x09, 0x04, 0xFF, 0, 2, 0x0C, 0x04]),
+])

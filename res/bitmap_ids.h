@@ -148,6 +148,14 @@ inline constexpr std::array<int, 2> GROUP_DELETE_BITMAPS = {937, 938};
 // Group rows: the current group (or a pressed row), and the others.
 inline constexpr std::array<int, 2> GROUP_ROW_BITMAPS = {939, 940};
 
+// ---- Setup dialog (template 304) ---------------------------------------------
+// The power-save switch, sized by the layout (S(16) square); its "on" face
+// only while power save is on and the switch is enabled.
+inline constexpr BandBitmaps SETUP_SWITCH_ON_BITMAPS = {950, 951, 952, 954, 953};
+inline constexpr BandBitmaps SETUP_SWITCH_OFF_BITMAPS = {945, 946, 947, 948, 949};
+// The three action buttons, pressed and normal, one size stretched at every band.
+inline constexpr std::array<int, 2> SETUP_BUTTON_BITMAPS = {915, 916};
+
 // ---- PNG resources (type "PNG") ---------------------------------------------
 // Drop button of the owner-drawn combo boxes.
 inline constexpr BandBitmaps COMBO_DROP_PNGS = {202, 316, 351, 659, 350};

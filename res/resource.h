@@ -264,6 +264,39 @@
 #define IDS_DELETE_NOTHING_CHOSEN 247
 #define IDS_QUIT 266
 
+// ---- Setup dialog (template 304) -------------------------------------------
+#define IDD_SETUP 304
+#define IDC_SETUP_TITLE 1746 // dialog:304
+#define IDC_SETUP_MIX_LABEL 1532 // dialog:304
+#define IDC_SETUP_MIX_VOLUME 1533 // dialog:304
+#define IDC_SETUP_LANGUAGE 1534 // dialog:304
+#define IDC_SETUP_LANGUAGE_LABEL 1535 // dialog:304
+#define IDC_SETUP_AUTO_MUTE 1537 // dialog:304
+#define IDC_SETUP_SECONDS 1538 // dialog:304
+#define IDC_SETUP_POWER_SWITCH 1498 // dialog:304
+#define IDC_SETUP_FIRMWARE 1495 // dialog:304
+#define IDC_SETUP_FACTORY_RESET 1496 // dialog:304
+#define IDC_SETUP_ABOUT 1497 // dialog:304
+#define IDC_SETUP_AUTO_MUTE_LABEL 2101 // dialog:304
+#define IDC_SETUP_POWER_SAVE_LABEL 2102 // dialog:304
+#define IDS_SETUP_FIRMWARE_UPDATE 166
+#define IDS_SETUP_FACTORY_RESET 205
+#define IDS_LANGUAGE_CHINESE 208
+#define IDS_LANGUAGE_ENGLISH 209
+#define IDS_CONFIRM_FACTORY_RESET 210
+#define IDS_LANGUAGE_AUTO 218
+#define IDS_SETUP_TITLE 234
+#define IDS_SETUP_MIX_VOLUME 235
+#define IDS_SETUP_LANGUAGE 236
+#define IDS_LANGUAGE_GERMAN 278
+#define IDS_SETUP_AUTO_MUTE 285
+#define IDS_SETUP_POWER_SAVE 286
+#define IDS_LANGUAGE_FRENCH 288
+#define IDS_LANGUAGE_ITALIAN 289
+#define IDS_AUTO_MUTE_OFF 917
+#define IDS_LANGUAGE_SAVED 158
+#define IDS_LANGUAGE_NOT_SAVED 2310
+
 // ---- String table ------------------------------------------------------------
 #define IDS_ABOUTBOX 101
 #define IDS_BRIDGE_OFF 102

@@ -717,6 +717,32 @@ def paint_group_delete(band, index):
     return c
 
 
+# The Setup dialog: the power-save switch, a square of S(16), and the three
+# action buttons, one size stretched over any button.
+SETUP_SWITCH = tuple(scale(16, b) for b in range(5))
+SETUP_BUTTON = (113, 23)
+
+
+def paint_setup_switch(on):
+    """A slide switch: the knob right on an orange track when on, left on a
+    grey one when off."""
+    def paint(band, index):
+        s = SETUP_SWITCH[band]
+        c = Canvas(s, s, (37, 37, 38))
+        top, bottom = s // 4, s - s // 4
+        c.box(0, top, s, bottom, (150, 100, 30) if on else OFF_FILL, ORANGE if on else OFF_EDGE)
+        k = bottom - top
+        x0 = s - k if on else 0
+        c.box(x0, top, x0 + k, bottom, TEXTLIKE if on else (120, 122, 128), STRIP)
+        return c
+    return paint
+
+
+def paint_setup_button(band, index):
+    """Index 0 pressed, 1 normal."""
+    return button(*SETUP_BUTTON, *((BTN_DOWN, BTN_DOWN_EDGE) if index == 0 else (BTN, BTN_EDGE)))
+
+
 def paint_routing(on):
     def paint(band, index):
         s = ROUTING_CELL[band][0]
@@ -794,6 +820,9 @@ PAINTERS = {
     "DIALOG_CHOSEN_BITMAPS": paint_dialog_chosen,
     "GROUP_DELETE_BITMAPS": paint_group_delete,
     "GROUP_ROW_BITMAPS": paint_group_row,
+    "SETUP_SWITCH_ON_BITMAPS": paint_setup_switch(True),
+    "SETUP_SWITCH_OFF_BITMAPS": paint_setup_switch(False),
+    "SETUP_BUTTON_BITMAPS": paint_setup_button,
 }
 
 
@@ -867,6 +896,7 @@ MARKED_TABLES = (
     "DELAY_UNIT_BITMAPS", "TOOL_NARROW_PRESSED_BITMAPS", "TOOL_NARROW_NORMAL_BITMAPS",
     "TOOL_WIDE_PRESSED_BITMAPS", "TOOL_WIDE_NORMAL_BITMAPS", "EQ_ACTION_PRESSED_BITMAPS",
     "EQ_ACTION_NORMAL_BITMAPS", "LOGO_ENTER_NORMAL_BITMAPS", "LOGO_ENTER_PRESSED_BITMAPS",
+    "SETUP_SWITCH_ON_BITMAPS", "SETUP_SWITCH_OFF_BITMAPS",
 )
 
 
