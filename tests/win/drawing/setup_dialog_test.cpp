@@ -171,7 +171,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
         bool escClosed = false, closeClosed = false, setupGoneBeforeAbout = false, aboutShown = false,
              firmwareClosed = false;
         bool openAfterNo = false, modelKeptAfterNo = false, modelClearedAfterYes = false;
-        std::vector<uint8_t> groupsBefore, groupsAfter;
+        std::vector<uint8_t> groupsBefore, groupsAfter, groupsSent;
         std::string mixOnReopen;
         int factoryLine = -1, window280 = -1, window336 = -1;
     } s;
@@ -305,6 +305,9 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              s.window280 = w.Find("write EqUser2 window at 280", s.factoryLine);
              s.window336 = w.Find("write EqUser2 window at 336", s.factoryLine);
              s.groupsAfter = w.EqUser2(306, 35);
+             // What the windows carried: the processor's copy as the program keeps it.
+             std::lock_guard lock(w.dlg->Link().ModelMutex());
+             s.groupsSent.assign(g_model.eqUser2Sent + 306, g_model.eqUser2Sent + 341);
          }),
          Do([&] { ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0); })});
 
@@ -348,6 +351,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
     CHECK(s.modelClearedAfterYes);
     CHECK(std::any_of(s.groupsBefore.begin(), s.groupsBefore.end(), [](uint8_t b) { return b != 0; }));
     CHECK(s.groupsAfter == std::vector<uint8_t>(35, 0));
+    CHECK(s.groupsSent == std::vector<uint8_t>(35, 0));
     CHECK(s.factoryLine >= 0);
     CHECK(s.window280 > s.factoryLine);
     CHECK(s.window336 > s.factoryLine);
@@ -439,6 +443,27 @@ void Photograph(int band, LANGID language, const Gate& gate)
             ::GetClientRect(hwnd, &c);
             client = {c.right, c.bottom};
             close = ChildRect(hwnd, IDCANCEL);
+            // Rows hidden: the rest keeps the template's places.
+            if (layout.gate == SetupGate::RowsHidden) {
+                // x, y, width and height in dialog units, each scaled on its own
+                // as the dialog manager does.
+                const std::pair<int, RECT> templatePlaces[] = {
+                    {IDC_SETUP_MIX_VOLUME, {134, 33, 58, 12}}, {IDC_SETUP_LANGUAGE_LABEL, {43, 53, 86, 8}},
+                    {IDC_SETUP_FIRMWARE, {117, 70, 75, 14}},   {IDC_SETUP_FACTORY_RESET, {117, 92, 75, 14}},
+                    {IDC_SETUP_ABOUT, {117, 114, 75, 14}}};
+                for (auto [id, units] : templatePlaces) {
+                    RECT scaled = units;
+                    ::MapDialogRect(hwnd, &scaled);
+                    const RECT want{scaled.left, scaled.top, scaled.left + scaled.right, scaled.top + scaled.bottom};
+                    const RECT r = ChildRect(hwnd, id);
+                    if (!::EqualRect(&r, &want))
+                        misplaced.push_back(std::to_string(id) + " at " + std::to_string(r.left) + "," +
+                                            std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                                            std::to_string(r.bottom) + " not " + std::to_string(want.left) + "," +
+                                            std::to_string(want.top) + "," + std::to_string(want.right) + "," +
+                                            std::to_string(want.bottom));
+                }
+            }
             for (const SetupPlace& p : layout.places) {
                 const RECT r = ChildRect(hwnd, p.id);
                 const bool combo = p.id == IDC_SETUP_LANGUAGE || p.id == IDC_SETUP_AUTO_MUTE;
@@ -508,6 +533,9 @@ void Photograph(int band, LANGID language, const Gate& gate)
     CHECK(close.left == layout.close.x);
     CHECK(close.top == 0);
     CHECK(close.right == client.cx);
+    std::string misplacedText;
+    for (const std::string& m : misplaced) misplacedText += m + "; ";
+    CAPTURE(misplacedText);
     CHECK(misplaced.empty());
     CHECK(overlapping.empty());
     CHECK(cut.empty());
