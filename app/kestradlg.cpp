@@ -24,6 +24,7 @@
 #include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
+#include "routing/routing_grid.h"
 #include "view/layout_tables.h"
 
 namespace kestra {
@@ -87,11 +88,6 @@ const std::array<ComboSetup, 10> COMBO_SETUPS = {{
 constexpr int INPUT_SOURCE_COMBO = 9;
 constexpr int FIRST_FILTER_COMBO = 5;
 constexpr UINT COMBO_BUTTON_PNG = 202;
-
-// The caption's name of each input source, 1 to 8.
-constexpr std::array<UINT, 8> INPUT_SOURCE_NAMES = {IDS_SRC_HIGH_LEVEL,     IDS_SRC_AUX,       IDS_SRC_BLUETOOTH,
-                                                    IDS_SRC_ANALOG_BT_AUX2, IDS_SRC_OPTICAL,   IDS_SRC_AUX1_AUX2,
-                                                    IDS_SRC_LOW_LEVEL,      IDS_SRC_COAXIAL};
 
 CSize BitmapSize(UINT id)
 {
@@ -187,6 +183,12 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleCommand<IDC_DELAY_CALC, &CKestraDlg::OnDelayCalc>(),
         HandleMessage<WM_GROUPS_CHANGED, &CKestraDlg::OnGroupsChanged>(),
         HandleMessage<WM_DELAY_CALC_RESULT, &CKestraDlg::OnDelayCalcResult>(),
+        // Routing grid, input source and high-level mix-in.
+        HandleControlIds<BN_CLICKED, ROUTING_CELL_CLICK_IDS, &CKestraDlg::OnRoutingCell>(),
+        HandleControlIds<STN_CLICKED, ROUTING_LABEL_CLICK_IDS, &CKestraDlg::OnRoutingLabelClicked>(),
+        HandleControl<CBN_SELCHANGE, IDC_INPUT_SOURCE, &CKestraDlg::OnCbnSelchangeInputSource>(),
+        HandleControl<BN_CLICKED, IDC_HIGH_MIX_CHECK, &CKestraDlg::OnBnClickedHighMix>(),
+        HandleControl<STN_CLICKED, IDC_HIGH_MIX_LABEL, &CKestraDlg::OnStnClickedHighMix>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CDialogEx>(rows);
     return &map;
@@ -275,7 +277,7 @@ BOOL CKestraDlg::OnInitDialog()
 
     ShowCurrentPresetName();
     ShowSaveModeNumber();
-    ShowInputSourceCaption();
+    ShowInputSourceCaption(m_timers.status().ShownInputSource());
 
     ResetAllParameters();
 
@@ -652,43 +654,6 @@ void CKestraDlg::ShowSaveModeNumber()
     CString text;
     text.Format(LoadAppString(IDS_SAVE_MODE).GetString(), m_link.saveMode.load() + 1);
     m_modeLabels[0].SetWindowText(text);
-}
-
-void CKestraDlg::ShowInputSourceCaption()
-{
-    const int source = m_timers.status().ShownInputSource();
-    const UINT name = source >= 1 && source <= static_cast<int>(INPUT_SOURCE_NAMES.size())
-                          ? INPUT_SOURCE_NAMES[static_cast<size_t>(source - 1)]
-                          : IDS_SRC_INVALID;
-    m_modeLabels[2].SetWindowText(LoadAppString(IDS_SRC_PREFIX) + LoadAppString(name));
-}
-
-void CKestraDlg::SyncInputSourceCombo()
-{
-    int source, type;
-    {
-        std::lock_guard lock(m_link.ModelMutex());
-        source = g_model.inputSource;
-        type = g_model.deviceType;
-    }
-    int item = source - 1;
-    if (source == 5)
-        item = 3;
-    else if (type != DEVICE_16CH && source == 7)
-        item = 4;
-    else if (type != DEVICE_16CH && source == 8)
-        item = 5;
-    // A source the list does not reach shows as no selection. Asked for an
-    // index beyond the list, Windows clears the selection but Wine keeps the
-    // old one, so the clearing is asked for outright.
-    CMyComboBox& combo = m_combos[INPUT_SOURCE_COMBO];
-    combo.SetCurSel(item >= 0 && item < combo.GetCount() ? item : -1);
-    // The six-output model mixes nothing into AUX, so its switch goes away there.
-    const int show = type == DEVICE_6CH && source == 2 ? SW_HIDE : SW_SHOW;
-    for (int id : {IDC_HIGH_MIX_CHECK, IDC_HIGH_MIX_LABEL})
-        if (HWND control = GetDlgItemHandle(id))
-            ::ShowWindow(control, show);
-    InvalidateItem(IDC_HIGH_MIX_CHECK);
 }
 
 void CKestraDlg::ShowCurrentPresetName()

@@ -223,6 +223,19 @@ protected:
     LRESULT OnGroupsChanged(WPARAM result, LPARAM mask);
     LRESULT OnDelayCalcResult(WPARAM channel, LPARAM steps);
 
+    // ---- Routing grid, input source and high-level mix-in (routing/win) ----
+public:
+    // The cell operation on (output, InputChannel); cells without one do nothing.
+    void OnRoutingCellClicked(int output, int input);
+
+protected:
+    // BN_CLICKED of any of the grid's cells, STN_CLICKED of a label that stands for its cell.
+    void OnRoutingCell(UINT id);
+    void OnRoutingLabelClicked(UINT id);
+    void OnCbnSelchangeInputSource();
+    void OnBnClickedHighMix();
+    void OnStnClickedHighMix();
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -235,8 +248,12 @@ private:
     void SetConnectionText(bool connected) override;
     void PostDeviceDisconnected() override;
     void ShowSaveModeNumber() override;
-    void ShowInputSourceCaption() override;
-    void SyncInputSourceCombo() override;
+    // The source's name into the source caption; the item of the source
+    // selected and the mix-in switch shown for it (routing/win).
+    void ShowInputSourceCaption(int source) override;
+    void SyncInputSourceCombo(int source, int deviceType) override;
+    // The routing labels relabelled and repainted for the change of source.
+    void UpdateInputSourceLabels(int shownSource, int source, int deviceType) override;
     void ShowCurrentPresetName() override;
     void DrawNetworkStateIcon() override;
     void ShowLinkTypeIcon() override;

@@ -24,6 +24,8 @@ struct EqViewCommand {
         REFRESH_DELAY_TEXT,         // value: channel whose delay box shows its value anew
         REFRESH_GRAPH,              // value: 1 to redraw; the graph takes every channel's copies
         REDRAW_CHANNEL_BUTTONS,     // the channel-select buttons and the line under the current one
+        // The routing grid's.
+        REDRAW_AREA,                // control id: the window's area under it, with erase (a transparent label)
     };
     Kind kind;
     int id = 0;

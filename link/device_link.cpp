@@ -174,6 +174,10 @@ bool DeviceLink::SendInputSource() {
         std::lock_guard lock(m_modelMutex);
         source = static_cast<uint8_t>(m_model.inputSource);
     }
+    return SendInputSource(source);
+}
+
+bool DeviceLink::SendInputSource(uint8_t source) {
     const uint8_t p[] = {0x10, source};
     return QueuePacket(p);
 }

@@ -143,6 +143,7 @@ public:
     bool SendPresetName(int slot);              // 12 slot name[20]
     bool SendChannelName(int channel);          // 19 channel name[20]
     bool SendInputSource();                     // 10 inputSource
+    bool SendInputSource(uint8_t source);       // 10 source, as chosen, whatever the model holds by now
     bool SendSetupFlags();                      // 1D deviceOptions
     bool SendPowerSetting(int32_t value);       // 1F b0 b1 b2
     bool SendDetectSetting(int value);          // 20 value

@@ -8,16 +8,17 @@ void StatusTimer::OnTick() {
         m_shownSaveMode = saveMode;
         m_ui.ShowSaveModeNumber();
     }
-    int inputSource;
+    int inputSource, deviceType;
     {
         std::lock_guard lock(m_link.ModelMutex());
         inputSource = m_link.model().inputSource;
+        deviceType = m_link.model().deviceType;
     }
     if (inputSource != m_shownInputSource) {
-        m_ui.UpdateInputSourceLabels();
+        m_ui.UpdateInputSourceLabels(m_shownInputSource, inputSource, deviceType);
         m_shownInputSource = inputSource;
-        m_ui.ShowInputSourceCaption();
-        m_ui.SyncInputSourceCombo();
+        m_ui.ShowInputSourceCaption(inputSource);
+        m_ui.SyncInputSourceCombo(inputSource, deviceType);
     }
     m_ui.ShowCurrentPresetName();
     m_ui.DrawNetworkStateIcon();

@@ -37,9 +37,13 @@ struct TimerUi {
 
     // Timer 11's refreshes.
     virtual void ShowSaveModeNumber() {}
-    virtual void UpdateInputSourceLabels() {}
-    virtual void ShowInputSourceCaption() {}
-    virtual void SyncInputSourceCombo() {}
+    // A change of source, handed the one reading of the source and the
+    // device type that the tick made, since the reply threads may write both
+    // at any moment: the labels relabelled from the source shown so far, the
+    // caption and the combo box brought in line with the new one.
+    virtual void UpdateInputSourceLabels(int shownSource, int source, int deviceType) {}
+    virtual void ShowInputSourceCaption(int source) {}
+    virtual void SyncInputSourceCombo(int source, int deviceType) {}
     virtual void ShowCurrentPresetName() {}
     virtual void DrawNetworkStateIcon() {}
     virtual void ShowLinkTypeIcon() {}

@@ -93,6 +93,9 @@ void CKestraDlg::ApplyEqView(const EqView& view)
         case EqViewCommand::REDRAW_CHANNEL_BUTTONS:
             RedrawChannelButtons();
             break;
+        case EqViewCommand::REDRAW_AREA:
+            RedrawControlArea(*this, c.id);
+            break;
         }
     }
 }

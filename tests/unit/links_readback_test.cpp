@@ -4,9 +4,11 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "link/timers.h"
 #include "unit/link_test_util.h"
@@ -306,14 +308,21 @@ TEST_CASE("links timers: the status tick reports the USB link's loss once") {
 }
 
 TEST_CASE("links timers: a new input source is shown once, the labels relabelled while the old one is still shown") {
-    // Each refresh with the source the status timer holds as shown when it runs.
+    // Each refresh with the values it is handed and the source the status
+    // timer holds as shown when it runs.
     struct SourceUi : RecordingUi {
         const LinkTimers* timers = nullptr;
-        std::vector<std::pair<std::string, int>> calls;
-        void Note(const char* what) { calls.emplace_back(what, timers->status().ShownInputSource()); }
-        void UpdateInputSourceLabels() override { Note("labels"); }
-        void ShowInputSourceCaption() override { Note("caption"); }
-        void SyncInputSourceCombo() override { Note("combo"); }
+        std::function<void()> duringLabels;
+        std::vector<std::vector<int>> calls;
+        int Shown() const { return timers->status().ShownInputSource(); }
+        void UpdateInputSourceLabels(int shownSource, int source, int deviceType) override {
+            calls.push_back({0, Shown(), shownSource, source, deviceType});
+            if (duringLabels) duringLabels();
+        }
+        void ShowInputSourceCaption(int source) override { calls.push_back({1, Shown(), source}); }
+        void SyncInputSourceCombo(int source, int deviceType) override {
+            calls.push_back({2, Shown(), source, deviceType});
+        }
     };
     test::LinkFixture f;
     SourceUi ui;
@@ -323,11 +332,24 @@ TEST_CASE("links timers: a new input source is shown once, the labels relabelled
     timers.OnTimer(TIMER_STATUS);
     CHECK(ui.calls.empty());  // the start-up source is already the shown one
 
+    f.model.deviceType = DEVICE_12CH;
     f.model.inputSource = 7;
     timers.OnTimer(TIMER_STATUS);
     timers.OnTimer(TIMER_STATUS);
-    using Calls = std::vector<std::pair<std::string, int>>;
-    CHECK(ui.calls == Calls{{"labels", 1}, {"caption", 7}, {"combo", 7}});
+    using Calls = std::vector<std::vector<int>>;
+    CHECK(ui.calls == Calls{{0, 1, 1, 7, DEVICE_12CH}, {1, 7, 7}, {2, 7, 7, DEVICE_12CH}});
+
+    // A source reported while the step runs: the step finishes with the value
+    // it read, which it stores as shown, and the next tick shows the new one.
+    ui.calls.clear();
+    f.model.inputSource = 3;
+    ui.duringLabels = [&] { f.model.inputSource = 5; ui.duringLabels = nullptr; };
+    timers.OnTimer(TIMER_STATUS);
+    CHECK(ui.calls == Calls{{0, 7, 7, 3, DEVICE_12CH}, {1, 3, 3}, {2, 3, 3, DEVICE_12CH}});
+    CHECK(timers.status().ShownInputSource() == 3);
+    ui.calls.clear();
+    timers.OnTimer(TIMER_STATUS);
+    CHECK(ui.calls == Calls{{0, 3, 3, 5, DEVICE_12CH}, {1, 5, 5}, {2, 5, 5, DEVICE_12CH}});
 }
 
 }  // namespace kestra

@@ -45,6 +45,9 @@ private:
 
 // A step that waits the given time.
 UiScript::Step Pause(int ms);
+// A step that waits for cond, at most ms; it never fails by itself: what it
+// waited for is checked afterwards.
+UiScript::Step WaitFor(std::function<bool()> cond, int ms);
 // A step that does something and is done.
 UiScript::Step Do(std::function<void()> f);
 

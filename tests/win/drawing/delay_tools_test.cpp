@@ -42,22 +42,6 @@ constexpr std::array<int, 5> BAND_DPI = {96, 120, 144, 168, 192};
 constexpr COLORREF GROUP1_COLOUR = RGB(207, 196, 1);
 constexpr COLORREF MEMBER_RED = RGB(231, 0, 18);
 
-// A step that waits for cond, at most ms; it never fails by itself: what it
-// waited for is checked afterwards.
-UiScript::Step WaitFor(std::function<bool()> cond, int ms)
-{
-    auto until = std::make_shared<std::chrono::steady_clock::time_point>();
-    return [cond = std::move(cond), until, ms] {
-        const auto now = std::chrono::steady_clock::now();
-        if (*until == std::chrono::steady_clock::time_point{}) *until = now + std::chrono::milliseconds(ms);
-        if (cond() || now >= *until) {
-            *until = {};
-            return true;
-        }
-        return false;
-    };
-}
-
 bool AnyPixel(const test::ClientPixels& shot, const RECT& r, COLORREF colour)
 {
     for (int y = r.top; y < r.bottom; ++y)
