@@ -13,3 +13,9 @@ if(KESTRA_MINGW_TRIPLE MATCHES "^x86_64")
   # Windows programs and tests run here under 64-bit Wine only.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
 endif()
+# The release is built for size, ships without its symbol table, and without
+# the functions and data nothing calls; the test builds (RelWithDebInfo) keep
+# everything. (CMake appends its own -O3 to the _INIT flags, hence the cache.)
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections" CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -ffunction-sections -fdata-sections" CACHE STRING "")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s -Wl,--gc-sections")

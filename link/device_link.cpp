@@ -2,10 +2,9 @@
 #include "link/device_link.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "link/all_presets.h"
+#include "link/file_bytes.h"
 #include "model/blocks.h"
 
 namespace kestra {
@@ -254,11 +253,10 @@ bool DeviceLink::SendPendingSavePreset() {
 }
 
 bool DeviceLink::SendAllPresetsBlock(unsigned n) {
-    const std::filesystem::path path = AllPresetsLoadPath();
+    const std::string path = AllPresetsLoadPath();
     if (path.empty()) return false;
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const auto block = file ? ReadAllPresetsBlock(bytes, n) : std::nullopt;
+    const auto bytes = ReadFileBytes(path);
+    const auto block = bytes ? ReadAllPresetsBlock(*bytes, n) : std::nullopt;
     if (!block) {
         std::lock_guard lock(m_presetsMutex);
         if (m_allPresetsLoadPath == path) m_allPresetsLoadPath.clear();
@@ -308,12 +306,12 @@ std::string DeviceLink::ChannelName(int channel) const {
 
 // ---- Whole-device backup and restore -------------------------------------------
 
-void DeviceLink::SetAllPresetsLoadPath(std::filesystem::path path) {
+void DeviceLink::SetAllPresetsLoadPath(std::string path) {
     std::lock_guard lock(m_presetsMutex);
     m_allPresetsLoadPath = std::move(path);
 }
 
-std::filesystem::path DeviceLink::AllPresetsLoadPath() const {
+std::string DeviceLink::AllPresetsLoadPath() const {
     std::lock_guard lock(m_presetsMutex);
     return m_allPresetsLoadPath;
 }

@@ -20,7 +20,6 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -210,9 +209,9 @@ public:
     // Takes the whole image file. Refuses (and drops any image held) one of
     // fewer than 2 bytes or whose last byte is not the sum of the others.
     // The caller then sends 0x14 itself.
-    FirmwareImport LoadFirmwareImage(std::vector<uint8_t> image, std::filesystem::path path);
+    FirmwareImport LoadFirmwareImage(std::vector<uint8_t> image, std::string path);
     bool HasFirmwareImage() const;
-    std::filesystem::path FirmwareImagePath() const;
+    std::string FirmwareImagePath() const;  // UTF-8
     void ReleaseFirmwareImage();
     // Enters the update mode and sends FC, with the progress at 0; without an
     // image it changes nothing and returns false, so the link is never left
@@ -225,8 +224,9 @@ public:
     void TcpFirmwareFrameSent(uint32_t generation);
 
     // ---- Whole-device backup and restore ----------------------------------
-    void SetAllPresetsLoadPath(std::filesystem::path path);
-    std::filesystem::path AllPresetsLoadPath() const;
+    // UTF-8 path of the file a restore reads its blocks from.
+    void SetAllPresetsLoadPath(std::string path);
+    std::string AllPresetsLoadPath() const;
     // The completed backup text; null while blocks are missing or after the
     // backup failed (OnMessage(BackupIncomplete) told why). Taking it ends the
     // backup.
@@ -262,12 +262,12 @@ private:
 
     mutable std::mutex m_fwMutex;
     std::vector<uint8_t> m_fwImage;
-    std::filesystem::path m_fwImagePath;
+    std::string m_fwImagePath;
     TcpFirmwareFrame m_tcpFwFrame{};
     uint32_t m_tcpFwGeneration = 0;
 
     mutable std::mutex m_presetsMutex;
-    std::filesystem::path m_allPresetsLoadPath;
+    std::string m_allPresetsLoadPath;
     struct Backup {
         bool active = false;
         bool failed = false;

@@ -6,7 +6,7 @@
 
 namespace kestra {
 
-FirmwareImport DeviceLink::LoadFirmwareImage(std::vector<uint8_t> image, std::filesystem::path path) {
+FirmwareImport DeviceLink::LoadFirmwareImage(std::vector<uint8_t> image, std::string path) {
     FirmwareImport result = FirmwareImport::Ok;
     // One byte would be a checksum with no firmware to send: refuse it with
     // the empty file.
@@ -32,7 +32,7 @@ bool DeviceLink::HasFirmwareImage() const {
     return !m_fwImage.empty();
 }
 
-std::filesystem::path DeviceLink::FirmwareImagePath() const {
+std::string DeviceLink::FirmwareImagePath() const {
     std::lock_guard lock(m_fwMutex);
     return m_fwImagePath;
 }

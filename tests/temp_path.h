@@ -13,4 +13,10 @@ inline std::filesystem::path UniqueTempPath(const std::string& name) {
     return std::filesystem::temp_directory_path() / ("kestra_" + run + "_" + name);
 }
 
+// The UTF-8 text of a path, as the core takes paths.
+inline std::string Utf8Path(const std::filesystem::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 }  // namespace kestra::test

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/all_presets.h"
+#include "link/file_bytes.h"
 #include "link/identify.h"
 #include "model/blocks.h"
 #include "temp_path.h"
@@ -459,7 +460,7 @@ TEST_CASE("reading an all-presets file") {
 TEST_CASE("restore chain: each acknowledgement sends the next block until the file ends") {
     LinkFixture f;
     TempFile file(Utf16File(FileText(3)), "kestra_link_restore_test.ini");
-    f.link.SetAllPresetsLoadPath(file.path);
+    f.link.SetAllPresetsLoadPath(Utf8Path(file.path));
     REQUIRE(f.link.SendAllPresetsBlock(0));
     ReplyTcp(f.link, Bytes{0x12, 0x00, 0x00});
     ReplyTcp(f.link, Bytes{0x12, 0x01, 0x00});
@@ -474,12 +475,52 @@ TEST_CASE("restore chain: each acknowledgement sends the next block until the fi
     CHECK(SentPayloads(f.link).empty());
     CHECK(f.link.AllPresetsLoadPath().empty());
 
-    f.link.SetAllPresetsLoadPath(file.path);
+    f.link.SetAllPresetsLoadPath(Utf8Path(file.path));
     ReplyTcp(f.link, Bytes{0x12, 0xC1, 0x02});  // block 705 acknowledged: nothing more
     CHECK(SentPayloads(f.link).empty());
-    f.link.SetAllPresetsLoadPath(file.path.string() + ".missing");
+    f.link.SetAllPresetsLoadPath(Utf8Path(file.path) + ".missing");
     CHECK_FALSE(f.link.SendAllPresetsBlock(0));
     CHECK(f.link.AllPresetsLoadPath().empty());
+}
+
+TEST_CASE("whole files are read by their UTF-8 path, non-ASCII names included") {
+    Bytes content(40000);  // more than one read buffer
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 7);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"restore_\xe9\x9f\xb3\xe9\x87\x8f.ini", content},  // Chinese letters in the name
+        {"restore_empty.ini", Bytes{}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        TempFile file(c.bytes, c.name);
+        const auto read = ReadFileBytes(Utf8Path(file.path));
+        REQUIRE(read);
+        CHECK(*read == c.bytes);
+        CHECK_FALSE(ReadFileBytes(Utf8Path(file.path) + ".missing"));
+    }
+    CHECK_FALSE(ReadFileBytes(""));
+}
+
+TEST_CASE("UTF-8 to UTF-16") {
+    const struct {
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"a/b.ini", u"a/b.ini"},
+        {"\xc3\xa9\xe9\x9f\xb3", u"\u00e9\u97f3"},
+        {"\xf0\x9f\x8e\xb5", u"\U0001F3B5"},                   // a surrogate pair
+        {"x\xffy", u"x\uFFFDy"},                                 // not a lead byte
+        {"\xe9\x9f", u"\uFFFD\uFFFD"},                          // cut short
+        {"\xc0\xaf", u"\uFFFD\uFFFD"},                          // overlong
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},               // a surrogate written as UTF-8
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.utf8);
+        CHECK(Utf8ToUtf16(c.utf8) == c.utf16);
+    }
 }
 
 namespace {
