@@ -67,7 +67,8 @@ TransferEnd PresetManager::BeginRestore(const std::filesystem::path& path)
     }
     m_savePath.clear();
     m_blockTotal = check.blocks;
-    m_link.SetAllPresetsLoadPath(path);
+    const auto utf8 = path.u8string();
+    m_link.SetAllPresetsLoadPath(std::string(utf8.begin(), utf8.end()));
     m_seenReadBlock = m_seenWriteBlock = 0;
     m_link.allPresetsWriteBlock = 0;
     RunTransfer(PresetTransfer::Restore);
