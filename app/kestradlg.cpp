@@ -351,9 +351,10 @@ void CKestraDlg::InitChannelSliders()
 void CKestraDlg::InitComboBoxes()
 {
     const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
-    // The hidden pair selectors start unbridged.
+    // The hidden pair selectors start unbridged, the four-channel set off.
     for (int p = 0; p < 4; ++p)
         g_model.bridgeMode[p] = BRIDGE_OFF;
+    g_model.quadBridgeMode = 0;
     for (size_t i = 0; i < COMBO_SETUPS.size(); ++i) {
         CMyComboBox& combo = m_combos[i];
         const ComboSetup& setup = COMBO_SETUPS[i];

@@ -39,6 +39,19 @@ std::vector<UiScript::Step> ConnectedWindow::UntilReadBack()
     };
 }
 
+UiScript::Step ConnectedWindow::RecordLog()
+{
+    return Do([this] { emulator.SetLog([this](std::string_view line) { m_log.emplace_back(line); }); });
+}
+
+std::vector<std::string> ConnectedWindow::StopLog()
+{
+    emulator.SetLog({});
+    std::vector<std::string> kept;
+    emulator.WithProcessor([&](emu::Processor&) { kept = std::move(m_log); });
+    return kept;
+}
+
 std::unique_ptr<Model> ProcessorModel(LoopbackEmulator& emulator)
 {
     auto m = std::make_unique<Model>();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/kestradlg.h"
@@ -29,6 +30,10 @@ struct ConnectedWindow {
     // The first steps of every script: the window shown, the processor
     // identified and read back, and no progress dialog left.
     std::vector<UiScript::Step> UntilReadBack();
+    // A step from which on the processor's log lines are kept.
+    UiScript::Step RecordLog();
+    // Stops keeping them and hands over what was kept.
+    std::vector<std::string> StopLog();
 
     bool prepared;
     LoopbackEmulator emulator{{}, 1};
@@ -36,6 +41,9 @@ struct ConnectedWindow {
     std::unique_ptr<CKestraDlg> dlg;
     CWinApp app;
     HWND hwnd = nullptr;
+
+private:
+    std::vector<std::string> m_log;  // written on the server thread under its lock
 };
 
 // The processor's blocks read into a model, as the program decodes them.

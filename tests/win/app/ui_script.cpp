@@ -1,5 +1,7 @@
 #include "ui_script.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <memory>
 
@@ -84,6 +86,57 @@ UiScript::Step Do(std::function<void()> f)
         f();
         return true;
     };
+}
+
+UiScript::Step WaitFor(std::function<bool()> cond, int ms)
+{
+    auto until = std::make_shared<std::chrono::steady_clock::time_point>();
+    return [cond = std::move(cond), until, ms] {
+        const auto now = std::chrono::steady_clock::now();
+        if (*until == std::chrono::steady_clock::time_point{})
+            *until = now + std::chrono::milliseconds(ms);
+        if (cond() || now >= *until) {
+            *until = {};
+            return true;
+        }
+        return false;
+    };
+}
+
+bool StartXdotool(const std::wstring& arguments)
+{
+    std::wstring command = L"Z:\\usr\\bin\\xdotool " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
+ScrollLog::ScrollLog(std::function<int()> stored) : m_stored(std::move(stored))
+{
+    s_self = this;
+    m_hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &Hook, nullptr, ::GetCurrentThreadId());
+}
+
+ScrollLog::~ScrollLog()
+{
+    ::UnhookWindowsHookEx(m_hook);
+    s_self = nullptr;
+}
+
+LRESULT CALLBACK ScrollLog::Hook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* msg = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && s_self && msg->message == WM_VSCROLL && s_self->slider &&
+        reinterpret_cast<HWND>(msg->lParam) == s_self->slider) {
+        const int pos = static_cast<int>(::SendMessageW(s_self->slider, TBM_GETPOS, 0, 0));
+        s_self->seen.emplace_back(pos, s_self->m_stored());
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 namespace {

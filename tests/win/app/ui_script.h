@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestra::test {
@@ -50,6 +51,33 @@ UiScript::Step Pause(int ms);
 UiScript::Step WaitFor(std::function<bool()> cond, int ms);
 // A step that does something and is done.
 UiScript::Step Do(std::function<void()> f);
+// A step that waits for cond, at most ms; it never fails by itself: what it
+// waited for is checked afterwards.
+UiScript::Step WaitFor(std::function<bool()> cond, int ms);
+
+// xdotool on the X display the program runs on, started and left to run, so
+// that the window keeps serving the input it produces.
+bool StartXdotool(const std::wstring& arguments);
+
+// Every WM_VSCROLL `slider` sends its parent on this thread, with the
+// slider's position and the value `stored` reads right after the parent
+// handled it.
+class ScrollLog {
+public:
+    explicit ScrollLog(std::function<int()> stored);
+    ~ScrollLog();
+    ScrollLog(const ScrollLog&) = delete;
+    ScrollLog& operator=(const ScrollLog&) = delete;
+
+    HWND slider = nullptr;
+    std::vector<std::pair<int, int>> seen;  // position, stored value
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    static inline ScrollLog* s_self = nullptr;
+    std::function<int()> m_stored;
+    HHOOK m_hook = nullptr;
+};
 
 // Visible dialogs of this thread other than `except`.
 std::vector<HWND> OtherVisibleDialogs(HWND except);

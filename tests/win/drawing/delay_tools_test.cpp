@@ -122,10 +122,7 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
     std::vector<UiScript::Step> steps = w.UntilReadBack();
     const auto add = [&](std::vector<UiScript::Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
     // The processor's log of what each window write changed, from here on.
-    std::vector<std::string> log;
-    add({Do([&] {
-        w.emulator.SetLog([&](std::string_view line) { log.emplace_back(line); });
-    })});
+    add({w.RecordLog()});
 
     // The calculator: Enter commits a box and leaves the dialog open; "Delay Calc" sets every delay.
     add(w.Open(IDC_DELAY_CALC));
@@ -258,9 +255,7 @@ TEST_CASE("delay tools in the connected window: calculator, Delay Group, Sub Set
 
     UiScript script(&w.hwnd, std::move(steps), 60000);
     w.dlg->DoModal();
-    w.emulator.SetLog({});
-    std::vector<std::string> told;
-    w.emulator.WithProcessor([&](emu::Processor&) { told = log; });
+    const std::vector<std::string> told = w.StopLog();
     CHECK_FALSE(script.TimedOut());
     CAPTURE(script.StepReached());
 

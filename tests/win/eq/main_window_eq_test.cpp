@@ -26,6 +26,8 @@ using namespace kestra;
 using kestra::test::Do;
 using kestra::test::ItemText;
 using kestra::test::Pause;
+using kestra::test::ScrollLog;
+using kestra::test::StartXdotool;
 using kestra::test::PostKey;
 using kestra::test::UiScript;
 
@@ -283,60 +285,11 @@ TEST_CASE("main window: lamps, bypass-all, mode, crossover boxes, sliders and th
     CHECK(s.resetOtherGain == 150);
 }
 
-namespace {
-
-// xdotool on the X display the program runs on, started and left to run, so
-// that the window keeps serving the input it produces.
-bool StartXdotool(const std::wstring& arguments)
-{
-    std::wstring command = L"Z:\\usr\\bin\\xdotool " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return true;
-}
-
-// Every WM_VSCROLL the slider sends, with the slider's position and the
-// model's gain right after the window handled it.
-struct ScrollLog {
-    static inline ScrollLog* self = nullptr;
-    HWND slider = nullptr;
-    int band = 0;
-    std::vector<std::pair<int, int>> seen;  // position, stored gain
-    HHOOK hook = nullptr;
-    explicit ScrollLog(int b) : band(b)
-    {
-        self = this;
-        hook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, &Hook, nullptr, ::GetCurrentThreadId());
-    }
-    ~ScrollLog()
-    {
-        ::UnhookWindowsHookEx(hook);
-        self = nullptr;
-    }
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
-    {
-        const auto* msg = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (code == HC_ACTION && self && msg->message == WM_VSCROLL && self->slider
-            && reinterpret_cast<HWND>(msg->lParam) == self->slider) {
-            const int pos = static_cast<int>(::SendMessageW(self->slider, TBM_GETPOS, 0, 0));
-            self->seen.emplace_back(pos, g_model.eqGain[g_model.currentChannel][self->band]);
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-    }
-};
-
-}  // namespace
-
 TEST_CASE("main window: a band slider dragged with the mouse stores every position it passes")
 {
     MainWindow w;
     constexpr int band = 20;  // slider 1223
-    ScrollLog log(band);
+    ScrollLog log([] { return g_model.eqGain[g_model.currentChannel][band]; });
     bool started = false;
     int finalGain = -1, finalPos = -1;
     POINT from{}, to{};
