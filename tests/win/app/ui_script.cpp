@@ -88,21 +88,6 @@ UiScript::Step Do(std::function<void()> f)
     };
 }
 
-UiScript::Step WaitFor(std::function<bool()> cond, int ms)
-{
-    auto until = std::make_shared<std::chrono::steady_clock::time_point>();
-    return [cond = std::move(cond), until, ms] {
-        const auto now = std::chrono::steady_clock::now();
-        if (*until == std::chrono::steady_clock::time_point{})
-            *until = now + std::chrono::milliseconds(ms);
-        if (cond() || now >= *until) {
-            *until = {};
-            return true;
-        }
-        return false;
-    };
-}
-
 bool StartXdotool(const std::wstring& arguments)
 {
     std::wstring command = L"Z:\\usr\\bin\\xdotool " + arguments;

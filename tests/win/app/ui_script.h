@@ -51,9 +51,6 @@ UiScript::Step Pause(int ms);
 UiScript::Step WaitFor(std::function<bool()> cond, int ms);
 // A step that does something and is done.
 UiScript::Step Do(std::function<void()> f);
-// A step that waits for cond, at most ms; it never fails by itself: what it
-// waited for is checked afterwards.
-UiScript::Step WaitFor(std::function<bool()> cond, int ms);
 
 // xdotool on the X display the program runs on, started and left to run, so
 // that the window keeps serving the input it produces.
