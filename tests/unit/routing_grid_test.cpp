@@ -2,15 +2,19 @@
 // box's items and the high-level mix-in switch.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 #include <vector>
 
 #include "model/model.h"
 #include "res/control_ids.h"
+#include "res/resource.h"
 #include "routing/input_source.h"
 #include "routing/mix_levels.h"
 #include "routing/routing_grid.h"
+#include "unit/link_test_util.h"
+#include "view/model_layout.h"
 
 using namespace kestra;
 
@@ -147,6 +151,29 @@ TEST_CASE("Source combo items: index to source for the command, source to index 
         CAPTURE(c.source);
         CAPTURE(c.deviceType);
         CHECK(ComboItemOfInputSource(c.source, c.deviceType) == c.item);
+    }
+}
+
+TEST_CASE("Choosing a source by its item name puts 10 and the source on the wire")
+{
+    struct Case {
+        int deviceType, name;
+        uint8_t source;
+    };
+    const Case cases[] = {
+        {DEVICE_6CH, IDS_SRC_BLUETOOTH, 0x03}, {DEVICE_12CH, IDS_SRC_LOW_LEVEL, 0x07},
+        {DEVICE_12CH, IDS_SRC_COAXIAL, 0x08},  {DEVICE_8CH, IDS_SRC_HL_LEVEL, 0x01},
+        {DEVICE_16CH, IDS_SRC_HL_LEVEL, 0x01}, {DEVICE_16CH, IDS_SRC_OPTICAL, 0x05},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.deviceType);
+        CAPTURE(c.name);
+        const std::vector<int> items = InputSourceComboItems(c.deviceType);
+        const auto at = std::find(items.begin(), items.end(), c.name);
+        REQUIRE(at != items.end());
+        test::LinkFixture f;
+        REQUIRE(f.link.SendInputSource(static_cast<uint8_t>(InputSourceOfComboItem(static_cast<int>(at - items.begin())))));
+        CHECK(test::SentPayloads(f.link) == std::vector<test::Bytes>{{0x10, c.source}});
     }
 }
 
