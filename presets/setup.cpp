@@ -61,7 +61,9 @@ std::string MixVolumeText(int volume)
 {
     if (volume == 0) return "0dB";
     if (volume < 1 || volume > MIX_VOLUME_MAX) return std::string();
-    return "-" + std::to_string(volume) + "dB";
+    char text[8];
+    std::snprintf(text, sizeof text, "-%ddB", volume);
+    return text;
 }
 
 std::optional<int> ParseMixVolume(std::u16string_view text)
@@ -91,7 +93,12 @@ int StepMixVolume(int volume, int key)
     return volume;
 }
 
-std::string SecondsText(int seconds) { return std::to_string(seconds) + "s"; }
+std::string SecondsText(int seconds)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%ds", seconds);
+    return text;
+}
 
 std::optional<int> ParseSeconds(std::u16string_view text)
 {
