@@ -135,21 +135,6 @@ struct SetupWindow : ConnectedWindow {
     }
 };
 
-// A step that waits for cond, at most ms, then lets the script go on; what it
-// waited for is checked afterwards.
-UiScript::Step Until(std::function<bool()> cond, int ms)
-{
-    auto until = std::make_shared<DWORD>(0);
-    return [cond = std::move(cond), until, ms] {
-        if (*until == 0) *until = ::GetTickCount() + static_cast<DWORD>(ms);
-        if (cond() || ::GetTickCount() >= *until) {
-            *until = 0;
-            return true;
-        }
-        return false;
-    };
-}
-
 }  // namespace
 
 TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and steps, the actions, on the wire")
@@ -182,7 +167,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              EditModel(*w.dlg, [](Model& m) { m.highMixLevel = 25; m.highMixOn = 0; });
              w.emulator.SetLog([&](std::string_view line) { w.log.emplace_back(line); });
          }),
-         Until([&] { return w.EqUser2(48, 1)[0] == 25; }, 5000)});
+         WaitFor([&] { return w.EqUser2(48, 1)[0] == 25; }, 5000)});
 
     // Opened: the model's values; Enter commits the typed volume and keeps the dialog.
     add(w.Open());
@@ -200,7 +185,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              s.mixAfterEnter = ItemText(w.dialog, IDC_SETUP_MIX_VOLUME);
              s.levelAfterEnter = g_model.highMixLevel;
          }),
-         Until([&] { return w.EqUser2(48, 1)[0] == 0x0C; }, 5000),
+         WaitFor([&] { return w.EqUser2(48, 1)[0] == 0x0C; }, 5000),
          Do([&] {
              s.byte48 = w.EqUser2(48, 1);
              // The box's own text is too long to be read back: nothing changes.
@@ -217,13 +202,13 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              s.mixAfterUp = ItemText(w.dialog, IDC_SETUP_MIX_VOLUME);
              TypeAndEnter(w.dialog, IDC_SETUP_SECONDS, L"45s");
          }),
-         Until([&] { return w.ProcessorPowerWord() == PackPowerWord({2, 1, 45}); }, 5000),
+         WaitFor([&] { return w.ProcessorPowerWord() == PackPowerWord({2, 1, 45}); }, 5000),
          Do([&] {
              s.wordAfterSeconds = w.ProcessorPowerWord();
              s.secondsAfterEnter = ItemText(w.dialog, IDC_SETUP_SECONDS);
              PostKey(::GetDlgItem(w.dialog, IDC_SETUP_SECONDS), VK_DOWN);
          }),
-         Until([&] { return w.ProcessorPowerWord() == PackPowerWord({2, 1, 44}); }, 5000),
+         WaitFor([&] { return w.ProcessorPowerWord() == PackPowerWord({2, 1, 44}); }, 5000),
          Do([&] {
              s.wordAfterStep = w.ProcessorPowerWord();
              s.secondsAfterStep = ItemText(w.dialog, IDC_SETUP_SECONDS);
@@ -231,7 +216,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
                                       BitmapCentre(PowerSwitchBitmap(0, true, true)));
              PostClick(w.dialog, IDC_SETUP_POWER_SWITCH);
          }),
-         Until([&] { return w.ProcessorPowerWord() == PackPowerWord({2, 0, 44}); }, 5000),
+         WaitFor([&] { return w.ProcessorPowerWord() == PackPowerWord({2, 0, 44}); }, 5000),
          Pause(60),
          Do([&] {
              s.wordAfterToggle = w.ProcessorPowerWord();
@@ -240,23 +225,23 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
                                        BitmapCentre(PowerSwitchBitmap(0, false, true)));
              Choose(w.dialog, IDC_SETUP_AUTO_MUTE, 5);
          }),
-         Until([&] { return w.ProcessorPowerWord() == PackPowerWord({5, 0, 44}); }, 5000),
+         WaitFor([&] { return w.ProcessorPowerWord() == PackPowerWord({5, 0, 44}); }, 5000),
          Do([&] {
              s.wordAfterMute = w.ProcessorPowerWord();
              PostKey(w.dialog, VK_ESCAPE);
          }),
-         Until(w.Closed(), 3000), Do([&] { s.escClosed = !::IsWindow(w.dialog); })});
+         WaitFor(w.Closed(), 3000), Do([&] { s.escClosed = !::IsWindow(w.dialog); })});
 
     // Reopened: the volume the model now holds; the close button ends it.
     add(w.Open());
     add({Do([&] { s.mixOnReopen = ItemText(w.dialog, IDC_SETUP_MIX_VOLUME); PostClick(w.dialog, IDCANCEL); }),
-         Until(w.Closed(), 3000), Do([&] { s.closeClosed = !::IsWindow(w.dialog); })});
+         WaitFor(w.Closed(), 3000), Do([&] { s.closeClosed = !::IsWindow(w.dialog); })});
 
     // About: the Setup dialog has ended when the About box shows.
     HWND setup = nullptr;
     add(w.Open());
     add({Do([&] { setup = w.dialog; PostClick(w.dialog, IDC_SETUP_ABOUT); }),
-         Until([&] {
+         WaitFor([&] {
              const auto others = OtherVisibleDialogs(w.hwnd);
              return others.size() == 1 && others.front() != setup;
          }, 3000),
@@ -266,11 +251,11 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              s.setupGoneBeforeAbout = !::IsWindowVisible(setup);
              if (s.aboutShown) ::PostMessageW(others.front(), WM_COMMAND, IDOK, 0);
          }),
-         Until(w.Closed(), 3000)});
+         WaitFor(w.Closed(), 3000)});
 
     // Firmware: the dialog ends.
     add(w.Open());
-    add({Do([&] { PostClick(w.dialog, IDC_SETUP_FIRMWARE); }), Until(w.Closed(), 3000),
+    add({Do([&] { PostClick(w.dialog, IDC_SETUP_FIRMWARE); }), WaitFor(w.Closed(), 3000),
          Do([&] { s.firmwareClosed = !::IsWindow(w.dialog); })});
 
     // Factory reset: linked channels, a bridge and an overlay first; No keeps
@@ -283,10 +268,10 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
                  m.overlayMask = 0x0010;
              });
          }),
-         Until([&] { return w.EqUser2(340, 1)[0] == 0x04; }, 5000),
+         WaitFor([&] { return w.EqUser2(340, 1)[0] == 0x04; }, 5000),
          Do([&] { s.groupsBefore = w.EqUser2(306, 35); })});
     add(w.Open());
-    add({Do([&] { PostClick(w.dialog, IDC_SETUP_FACTORY_RESET); }), Until([&] { return answers.Count() >= 1; }, 3000),
+    add({Do([&] { PostClick(w.dialog, IDC_SETUP_FACTORY_RESET); }), WaitFor([&] { return answers.Count() >= 1; }, 3000),
          Pause(150),
          Do([&] {
              s.openAfterNo = ::IsWindowVisible(w.dialog) != FALSE;
@@ -294,12 +279,12 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
                                   w.Find("factory reset") < 0;
              PostClick(w.dialog, IDC_SETUP_FACTORY_RESET);
          }),
-         Until(w.Closed(), 3000),
+         WaitFor(w.Closed(), 3000),
          Do([&] {
              s.modelClearedAfterYes = g_model.linkGroups[0] == 0 && g_model.linkGroups[1] == 0 &&
                                       g_model.bridgeMode[2] == 0 && g_model.overlayMask == 0;
          }),
-         Until([&] { return w.Find("write EqUser2 window at 336", std::max(w.Find("factory reset"), 0)) >= 0; }, 5000),
+         WaitFor([&] { return w.Find("write EqUser2 window at 336", std::max(w.Find("factory reset"), 0)) >= 0; }, 5000),
          Do([&] {
              s.factoryLine = w.Find("factory reset");
              s.window280 = w.Find("write EqUser2 window at 280", s.factoryLine);
