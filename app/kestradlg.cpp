@@ -150,6 +150,8 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleCommand<IDC_SETUP, &CKestraDlg::OnSetup>(),
         HandleMessage<WM_SETUP_ACTION, &CKestraDlg::OnSetupAction>(),
         HandleMessage<WM_HIGH_MIX_LEVEL, &CKestraDlg::OnHighMixLevel>(),
+        HandleCommand<IDC_PRESET_MANAGER, &CKestraDlg::OnPresetManager>(),
+        HandleMessage<WM_PRESET_ACTION, &CKestraDlg::OnPresetAction>(),
         // The entry boxes.
         HandleControlIds<EN_SETFOCUS, res::BAND_FREQ_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),
         HandleControlIds<EN_SETFOCUS, res::BAND_GAIN_EDIT_IDS, &CKestraDlg::OnEnSetfocusBandEdit>(),

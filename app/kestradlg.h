@@ -108,6 +108,15 @@ public:
     void OnSetup();
     LRESULT OnSetupAction(WPARAM action, LPARAM powerWord);
     LRESULT OnHighMixLevel(WPARAM level, LPARAM);
+    // ---- The Preset Manager and the preset text file (presets/win) --------
+    // Button 1410: the Preset Manager, modal.
+    void OnPresetManager();
+    // WM_PRESET_ACTION: a PresetManagerAction from the Preset Manager.
+    LRESULT OnPresetAction(WPARAM action, LPARAM arg);
+    // The current settings to a text file; a text file checked whole, then
+    // applied and shown ("File error,..." when values were replaced).
+    void OnSavePresetToPc();
+    void OnLoadPresetFromPc();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -8,6 +8,7 @@
 #include "framework/exception.h"
 
 #include <cerrno>
+#include <string>
 #include <climits>
 #include <cwchar>
 #include <exception>
@@ -77,8 +78,15 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars)
         return;
     }
     if (value.GetLength() > maxChars) {
-        CString message;
-        message.Format(L"Enter no more than %d characters.", maxChars);
+        // The framework's own text in the interface language; English when
+        // the string table has none.
+        std::wstring text;
+        if (!kestra::fw::LoadStringInLanguage(AfxGetResourceHandle(), AFX_IDP_PARSE_STRING_SIZE,
+                                              AfxGetResourceLanguage(), text))
+            text = L"Enter no more than %1 characters.";
+        if (const size_t at = text.find(L"%1"); at != std::wstring::npos)
+            text.replace(at, 2, std::to_wstring(maxChars));
+        CString message(text.c_str());
         AfxMessageBox(message.GetString(), MB_OK | MB_ICONEXCLAMATION);
         dx->Fail();
     }

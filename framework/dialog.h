@@ -32,6 +32,10 @@ void DDX_Text(CDataExchange* dx, int id, CString& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 // On save, refuses a text longer than `maxChars` with the framework's length
 // message; on load, limits what the edit accepts.
+// The string of DDV_MaxChars's message, "%1" standing for the limit.
+#ifndef AFX_IDP_PARSE_STRING_SIZE
+#define AFX_IDP_PARSE_STRING_SIZE 0xF111
+#endif
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 
 class CDialog : public CWnd {

@@ -297,6 +297,39 @@
 #define IDS_LANGUAGE_SAVED 158
 #define IDS_LANGUAGE_NOT_SAVED 2310
 
+// ---- Preset Manager and the PC files (template 302) --------------------------
+#define IDD_PRESET_MANAGER 302
+#define IDC_FILE_PROGRESS 1253 // dialog:302
+#define IDC_FILE_SAVE_TO_DEVICE 1269 // dialog:302
+#define IDC_FILE_SAVE_TO_PC 1270 // dialog:302
+#define IDC_FILE_LOAD_FROM_DEVICE 1271 // dialog:302
+#define IDC_FILE_LOAD_FROM_PC 1272 // dialog:302
+#define IDC_FILE_DELETE_ON_DEVICE 1273 // dialog:302
+#define IDC_FILE_TITLE 1744 // dialog:302
+#define IDC_FILE_RESTORE_ALL 1760 // dialog:302
+#define IDC_FILE_BACKUP_ALL 1761 // dialog:302
+#define IDS_TEXT_FILE_FILTER 137
+#define IDS_TEXT_FILE_NAME 138
+#define IDS_SAVE_TITLE 139
+#define IDS_FILE_MISMATCH 157
+#define IDS_LOAD_FROM_DEVICE 199
+#define IDS_SAVE_TO_DEVICE 200
+#define IDS_LOAD_FROM_PC 201
+#define IDS_SAVE_TO_PC 202
+#define IDS_DELETE_ON_DEVICE 240
+#define IDS_RESTORE_ALL 242
+#define IDS_BACKUP_ALL 243
+#define IDS_BACKUP_FILE_NAME 244
+#define IDS_FILE_VALUES_REPLACED 253
+#define IDS_BACKUP_FILE_FILTER 272
+#define IDS_PRESET_MANAGER 279
+// Failures the program reports in its own words.
+#define IDS_BACKUP_INCOMPLETE 890
+#define IDS_FILE_NOT_WRITTEN 891
+#define IDS_FILE_NOT_READ 892
+// The framework's message of DDV_MaxChars ("%1": the limit).
+#define AFX_IDP_PARSE_STRING_SIZE 0xF111
+
 // ---- String table ------------------------------------------------------------
 #define IDS_ABOUTBOX 101
 #define IDS_BRIDGE_OFF 102

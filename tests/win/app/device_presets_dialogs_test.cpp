@@ -1,5 +1,5 @@
-// The small dialogs of the device presets and of channel renaming on their
-// own: at every DPI band (the template's font scaled as that screen would)
+// The small dialogs of the device presets and of channel renaming, and the
+// Preset Manager, on their own: at every DPI band (the template's font scaled as that screen would)
 // and at 96 dpi in each interface language, their texts whole, their
 // toggles sized from the band's bitmap, their body dragged; each one
 // photographed.
@@ -21,6 +21,7 @@
 #include "framework/prompts.h"
 #include "framework/resources.h"
 #include "link/device_link.h"
+#include "presets/win/dialogfile.h"
 #include "presets/win/preset_dialogs.h"
 #include "res/bitmap_ids.h"
 #include "res/resource.h"
@@ -227,6 +228,20 @@ TEST_CASE("the preset and channel-name dialogs at every band and in every langua
                                            okCancel);
         CheckLook(renameShot);
         CHECK(renameShot.texts[2] == "Sub");
+
+        // The Preset Manager: its title and seven buttons in the language, the
+        // bar hidden while no transfer runs.
+        CDialogFile manager(link);
+        std::vector<std::pair<int, UINT>> managerButtons;
+        for (const PresetManagerButton& b : PRESET_MANAGER_BUTTONS) managerButtons.emplace_back(b.id, b.label);
+        bool barShown = true;
+        const Shot managerShot = Photograph(manager, IDD_PRESET_MANAGER, run.band, "preset_manager" + suffix,
+                                            {IDC_FILE_TITLE}, managerButtons, [&](HWND dialog) {
+                                                barShown = ::IsWindowVisible(::GetDlgItem(dialog, IDC_FILE_PROGRESS));
+                                            });
+        CheckLook(managerShot);
+        CHECK(managerShot.texts == std::vector<std::string>{test::StringIn(IDS_PRESET_MANAGER, run.language)});
+        CHECK_FALSE(barShown);
     }
 }
 

@@ -1,0 +1,20 @@
+// The open and save dialogs of the presets' PC files, through the prompt
+// seam: a chosen path, or nothing when the user cancelled.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+
+class CWnd;
+
+namespace kestra {
+
+// Save: default extension, initial name and filter from the string table,
+// title "Save", read-only box hidden, overwriting confirmed.
+std::optional<std::filesystem::path> AskSavePath(CWnd* owner, const wchar_t* extension, UINT nameId, UINT filterId);
+// Open: no initial name, the system's title.
+std::optional<std::filesystem::path> AskOpenPath(CWnd* owner, const wchar_t* extension, const wchar_t* filter);
+
+}  // namespace kestra
