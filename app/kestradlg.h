@@ -108,6 +108,7 @@ public:
     void OnSetup();
     LRESULT OnSetupAction(WPARAM action, LPARAM powerWord);
     LRESULT OnHighMixLevel(WPARAM level, LPARAM);
+
     // ---- The Preset Manager and the preset text file (presets/win) --------
     // Button 1410: the Preset Manager, modal.
     void OnPresetManager();

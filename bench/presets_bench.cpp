@@ -4,12 +4,13 @@
 // read. Prints; asserts nothing.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "link/all_presets.h"
 #include "link/device_link.h"
 #include "presets/all_presets_file.h"
-#include "presets/pc_file.h"
+#include "link/file_bytes.h"
 #include "presets/preset_text_file.h"
 
 using namespace kestra;
@@ -39,7 +40,7 @@ int main()
     for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 7);
     const std::vector<uint8_t> file = AllPresetsFileBytes(BuildAllPresetsText(memory));
     const auto path = std::filesystem::temp_directory_path() / ("kestra_bench_" + std::to_string(Clock::now().time_since_epoch().count()) + ".ini");
-    WriteWholeFile(path, file);
+    WriteFileBytes(path.string(), file);
 
     std::printf("block 705 from memory (scan of 22594 lines): %.3f ms\n",
                 BestOf(20, [&] { (void)ReadAllPresetsBlock(file, 705); }));
@@ -48,7 +49,7 @@ int main()
 
     Model model;
     DeviceLink link(model);
-    link.SetAllPresetsLoadPath(path);
+    link.SetAllPresetsLoadPath(path.string());
     std::printf("block 705 from the file (read and scan): %.3f ms\n", BestOf(20, [&] {
                     link.SendAllPresetsBlock(705);
                     SerialTxRing::Slot s;

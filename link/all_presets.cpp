@@ -48,12 +48,18 @@ std::optional<long> ParseLineValue(const char* s, size_t len) {
 
 }  // namespace
 
-AllPresetsScan ScanAllPresetsFile(std::span<const uint8_t> bytes, size_t maxLines) {
-    AllPresetsScan scan;
-    char line[ALL_PRESETS_MAX_LINE];
-    size_t len = 0;
+namespace {
+
+// Calls line(index, value) for each complete line up to maxLines, in order;
+// false when the scan stopped at a line of 50 or more units. Allocates
+// nothing: a restore scans the file again for every block it sends.
+template <class Line>
+bool ScanLines(std::span<const uint8_t> bytes, size_t maxLines, Line&& line)
+{
+    char text[ALL_PRESETS_MAX_LINE];
+    size_t len = 0, lines = 0;
     bool skipNext = false;
-    for (size_t i = 0; i + 1 < bytes.size() && scan.values.size() < maxLines; i += 2) {
+    for (size_t i = 0; i + 1 < bytes.size() && lines < maxLines; i += 2) {
         const uint16_t unit = static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8));
         if (unit == 0) break;
         if (skipNext) {  // the LF after a CR, whatever it holds
@@ -62,32 +68,43 @@ AllPresetsScan ScanAllPresetsFile(std::span<const uint8_t> bytes, size_t maxLine
         }
         const char c = static_cast<char>(unit & 0xFF);
         if (c == '\r') {
-            scan.values.push_back(ParseLineValue(line, len));
+            line(lines++, ParseLineValue(text, len));
             len = 0;
             skipNext = true;
             continue;
         }
-        if (len == ALL_PRESETS_MAX_LINE) {
-            scan.lineTooLong = true;
-            break;
-        }
-        line[len++] = c;
+        if (len == ALL_PRESETS_MAX_LINE) return false;
+        text[len++] = c;
     }
+    return true;
+}
+
+}  // namespace
+
+AllPresetsScan ScanAllPresetsFile(std::span<const uint8_t> bytes, size_t maxLines) {
+    AllPresetsScan scan;
+    scan.lineTooLong = !ScanLines(bytes, maxLines, [&](size_t, std::optional<long> v) { scan.values.push_back(v); });
     return scan;
 }
 
 std::optional<std::array<uint8_t, ALL_PRESETS_BLOCK_BYTES>> ReadAllPresetsBlock(std::span<const uint8_t> fileBytes,
                                                                                unsigned n) {
     const size_t first = 2 + ALL_PRESETS_BLOCK_BYTES * n;
-    const AllPresetsScan scan = ScanAllPresetsFile(fileBytes, first + ALL_PRESETS_BLOCK_BYTES);
-    if (scan.values.size() < first + ALL_PRESETS_BLOCK_BYTES) return std::nullopt;
     std::array<uint8_t, ALL_PRESETS_BLOCK_BYTES> block{};
-    for (size_t line = 2; line < scan.values.size(); ++line) {
-        const auto& v = scan.values[line];
-        if (!v || *v < 0 || *v > 255) return std::nullopt;
-        if (line >= first) block[line - first] = static_cast<uint8_t>(*v);
-    }
+    size_t lines = 0;
+    bool valuesFit = true;
+    ScanLines(fileBytes, first + ALL_PRESETS_BLOCK_BYTES, [&](size_t index, std::optional<long> v) {
+        lines = index + 1;
+        if (index < 2) return;
+        if (!v || *v < 0 || *v > 255) valuesFit = false;
+        else if (index >= first) block[index - first] = static_cast<uint8_t>(*v);
+    });
+    if (lines < first + ALL_PRESETS_BLOCK_BYTES || !valuesFit) return std::nullopt;
     return block;
+}
+
+size_t AllPresetsBytesForBlock(unsigned n) {
+    return 2 * (2 + ALL_PRESETS_BLOCK_BYTES * (static_cast<size_t>(n) + 1)) * (ALL_PRESETS_MAX_LINE + 2);
 }
 
 }  // namespace kestra

@@ -44,4 +44,8 @@ AllPresetsScan ScanAllPresetsFile(std::span<const uint8_t> fileBytes, size_t max
 std::optional<std::array<uint8_t, ALL_PRESETS_BLOCK_BYTES>> ReadAllPresetsBlock(std::span<const uint8_t> fileBytes,
                                                                                unsigned n);
 
+// No more of a file than this can hold block n: lines up to its last, each
+// at most 49 units with CR and LF.
+size_t AllPresetsBytesForBlock(unsigned n);
+
 }  // namespace kestra

@@ -255,7 +255,9 @@ bool DeviceLink::SendPendingSavePreset() {
 bool DeviceLink::SendAllPresetsBlock(unsigned n) {
     const std::string path = AllPresetsLoadPath();
     if (path.empty()) return false;
-    const auto bytes = ReadFileBytes(path);
+    // Read anew for every block, so that a file changed during the restore
+    // ends it rather than mixing two files; only as far as block n can reach.
+    const auto bytes = ReadFileBytes(path, AllPresetsBytesForBlock(n));
     const auto block = bytes ? ReadAllPresetsBlock(*bytes, n) : std::nullopt;
     if (!block) {
         std::lock_guard lock(m_presetsMutex);

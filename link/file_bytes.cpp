@@ -1,5 +1,6 @@
 #include "link/file_bytes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -47,30 +48,39 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::FILE* OpenForReading(const std::string& utf8Path) {
+std::FILE* Open(const std::string& utf8Path, bool write) {
 #ifdef _WIN32
     const std::u16string name = Utf8ToUtf16(utf8Path);
-    return _wfopen(reinterpret_cast<const wchar_t*>(name.c_str()), L"rb");
+    return _wfopen(reinterpret_cast<const wchar_t*>(name.c_str()), write ? L"wb" : L"rb");
 #else
-    return std::fopen(utf8Path.c_str(), "rb");
+    return std::fopen(utf8Path.c_str(), write ? "wb" : "rb");
 #endif
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& utf8Path) {
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& utf8Path, size_t maxBytes) {
     if (utf8Path.empty()) return std::nullopt;
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(utf8Path));
+    const std::unique_ptr<std::FILE, FileCloser> file(Open(utf8Path, false));
     if (!file) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t buffer[16384];
-    for (;;) {
-        const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    while (bytes.size() < maxBytes) {
+        const size_t want = std::min(sizeof buffer, maxBytes - bytes.size());
+        const size_t n = std::fread(buffer, 1, want, file.get());
         bytes.insert(bytes.end(), buffer, buffer + n);
-        if (n < sizeof buffer) break;
+        if (n < want) break;
     }
     if (std::ferror(file.get())) return std::nullopt;
     return bytes;
+}
+
+bool WriteFileBytes(const std::string& utf8Path, std::span<const uint8_t> bytes) {
+    if (utf8Path.empty()) return false;
+    std::FILE* file = Open(utf8Path, true);
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace kestra

@@ -4,7 +4,7 @@
 
 #include "link/all_presets.h"
 #include "presets/all_presets_file.h"
-#include "presets/pc_file.h"
+#include "link/file_bytes.h"
 
 namespace kestra {
 
@@ -49,9 +49,9 @@ void PresetManager::RunTransfer(PresetTransfer transfer)
     UpdateProgress(0);
 }
 
-TransferEnd PresetManager::BeginRestore(const std::filesystem::path& path)
+TransferEnd PresetManager::BeginRestore(const std::string& utf8Path)
 {
-    const auto bytes = ReadFileHead(path, ALL_PRESETS_FILE_MAX_BYTES);
+    const auto bytes = ReadFileBytes(utf8Path, ALL_PRESETS_FILE_MAX_BYTES);
     int firmwareDate;
     {
         std::lock_guard lock(m_link.ModelMutex());
@@ -67,18 +67,17 @@ TransferEnd PresetManager::BeginRestore(const std::filesystem::path& path)
     }
     m_savePath.clear();
     m_blockTotal = check.blocks;
-    const auto utf8 = path.u8string();
-    m_link.SetAllPresetsLoadPath(std::string(utf8.begin(), utf8.end()));
+    m_link.SetAllPresetsLoadPath(utf8Path);
     m_seenReadBlock = m_seenWriteBlock = 0;
     m_link.allPresetsWriteBlock = 0;
     RunTransfer(PresetTransfer::Restore);
     return TransferEnd::None;
 }
 
-void PresetManager::BeginBackup(std::filesystem::path path)
+void PresetManager::BeginBackup(std::string utf8Path)
 {
     m_link.SetAllPresetsLoadPath({});
-    m_savePath = std::move(path);
+    m_savePath = std::move(utf8Path);
     m_seenReadBlock = m_seenWriteBlock = 0;
     m_link.allPresetsReadBlock = 0;
     RunTransfer(PresetTransfer::Backup);
@@ -130,7 +129,7 @@ TransferEnd PresetManager::Complete()
     if (m_state == PresetTransfer::Backup) {
         const std::optional<std::string> text = m_link.TakeAllPresetsText();
         if (!text) end = TransferEnd::BackupIncomplete;
-        else if (!WriteWholeFile(m_savePath, AllPresetsFileBytes(*text))) end = TransferEnd::BackupUnwritable;
+        else if (!WriteFileBytes(m_savePath, AllPresetsFileBytes(*text))) end = TransferEnd::BackupUnwritable;
     } else if (m_state == PresetTransfer::Restore) {
         m_link.SetAllPresetsLoadPath({});
     }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <span>
 #include <string>
 
@@ -55,13 +54,13 @@ public:
     // device block total and offers the buttons the firmware can serve.
     void Open();
 
-    // A restore file chosen: checked whole before anything is sent. On
+    // A restore file chosen (paths are UTF-8): checked whole before anything is sent. On
     // acceptance the restore runs and the caller sends block 0; otherwise
     // nothing is sent and FileRefused comes back.
-    TransferEnd BeginRestore(const std::filesystem::path& path);
+    TransferEnd BeginRestore(const std::string& utf8Path);
     // A backup file chosen: the counters start over; the caller then sends the
     // request.
-    void BeginBackup(std::filesystem::path path);
+    void BeginBackup(std::string utf8Path);
 
     // Every 50 ms. Reads the restore's load path before the counters, so a
     // chain that ended because its last block was acknowledged is never taken
@@ -81,7 +80,7 @@ private:
 
     DeviceLink& m_link;
     PresetTransfer m_state = PresetTransfer::Idle;
-    std::filesystem::path m_savePath;
+    std::string m_savePath;  // UTF-8
     int m_seenReadBlock = 0;
     int m_seenWriteBlock = 0;
     int m_blockTotal = ALL_PRESETS_MAX_BLOCKS;

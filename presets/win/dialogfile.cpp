@@ -110,7 +110,7 @@ void CDialogFile::OnLoadAllFromPc()
 {
     const auto path = AskOpenPath(this, L"ini", L"(*.ini)|*.ini|(*.*)|*.*||");
     if (!path) return;
-    const TransferEnd end = FileExtensionIs(*path, u"ini") ? m_manager.BeginRestore(*path) : TransferEnd::FileRefused;
+    const TransferEnd end = FileExtensionIs(*path, "ini") ? m_manager.BeginRestore(*path) : TransferEnd::FileRefused;
     Show(end);
     if (end != TransferEnd::None) return;
     if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_PRESET_ACTION, PRESET_RESTORE_ALL, 0);

@@ -10,15 +10,19 @@ namespace kestra {
 
 namespace {
 
-std::optional<std::filesystem::path> Run(CFileDialog& dialog)
+std::optional<std::string> Run(CFileDialog& dialog)
 {
     if (dialog.DoModal() != IDOK) return std::nullopt;
-    return std::filesystem::path(std::wstring(dialog.GetPathName().GetString()));
+    const CString path = dialog.GetPathName();
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, path.GetString(), path.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, path.GetString(), path.GetLength(), utf8.data(), n, nullptr, nullptr);
+    return utf8;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> AskSavePath(CWnd* owner, const wchar_t* extension, UINT nameId, UINT filterId)
+std::optional<std::string> AskSavePath(CWnd* owner, const wchar_t* extension, UINT nameId, UINT filterId)
 {
     const CString name = LoadAppString(nameId);
     const CString filter = LoadAppString(filterId);
@@ -28,7 +32,7 @@ std::optional<std::filesystem::path> AskSavePath(CWnd* owner, const wchar_t* ext
     return Run(dialog);
 }
 
-std::optional<std::filesystem::path> AskOpenPath(CWnd* owner, const wchar_t* extension, const wchar_t* filter)
+std::optional<std::string> AskOpenPath(CWnd* owner, const wchar_t* extension, const wchar_t* filter)
 {
     CFileDialog dialog(TRUE, extension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, owner);
     return Run(dialog);

@@ -1,11 +1,11 @@
 // The open and save dialogs of the presets' PC files, through the prompt
-// seam: a chosen path, or nothing when the user cancelled.
+// seam: the chosen path in UTF-8, or nothing when the user cancelled.
 #pragma once
 
 #include <windows.h>
 
-#include <filesystem>
 #include <optional>
+#include <string>
 
 class CWnd;
 
@@ -13,8 +13,8 @@ namespace kestra {
 
 // Save: default extension, initial name and filter from the string table,
 // title "Save", read-only box hidden, overwriting confirmed.
-std::optional<std::filesystem::path> AskSavePath(CWnd* owner, const wchar_t* extension, UINT nameId, UINT filterId);
+std::optional<std::string> AskSavePath(CWnd* owner, const wchar_t* extension, UINT nameId, UINT filterId);
 // Open: no initial name, the system's title.
-std::optional<std::filesystem::path> AskOpenPath(CWnd* owner, const wchar_t* extension, const wchar_t* filter);
+std::optional<std::string> AskOpenPath(CWnd* owner, const wchar_t* extension, const wchar_t* filter);
 
 }  // namespace kestra

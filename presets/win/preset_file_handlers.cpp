@@ -1,12 +1,11 @@
 // The main window's side of the Preset Manager and of the preset text file:
 // button 1410, the actions the Preset Manager hands over, and saving and
 // loading one preset as a PC text file.
-#include <filesystem>
-
 #include "app/app_globals.h"
 #include "app/kestradlg.h"
 #include "app/messages.h"
 #include "presets/win/pc_file_dialogs.h"
+#include "link/file_bytes.h"
 #include "presets/pc_file.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_text_file.h"
@@ -45,18 +44,18 @@ void CKestraDlg::OnSavePresetToPc()
         std::lock_guard lock(m_link.ModelMutex());
         bytes = PresetTextFileBytes(g_model);
     }
-    AppMessageBox(m_hWnd, WriteWholeFile(*path, bytes) ? IDS_SAVE_SUCCESS : IDS_FILE_NOT_WRITTEN);
+    AppMessageBox(m_hWnd, WriteFileBytes(*path, bytes) ? IDS_SAVE_SUCCESS : IDS_FILE_NOT_WRITTEN);
 }
 
 void CKestraDlg::OnLoadPresetFromPc()
 {
     const auto path = AskOpenPath(this, L"txt", L"(*.txt)|*.txt|(*.*)|*.*||");
     if (!path) return;
-    if (!FileExtensionIs(*path, u"txt")) {
+    if (!FileExtensionIs(*path, "txt")) {
         AppMessageBox(m_hWnd, IDS_FILE_MISMATCH);
         return;
     }
-    const auto bytes = ReadFileHead(*path, PRESET_TEXT_MAX_FILE_BYTES);
+    const auto bytes = ReadFileBytes(*path, PRESET_TEXT_MAX_FILE_BYTES);
     if (!bytes) {
         AppMessageBox(m_hWnd, IDS_FILE_NOT_READ);
         return;

@@ -5,7 +5,7 @@
 
 #include "link_test_util.h"
 #include "presets/all_presets_file.h"
-#include "presets/pc_file.h"
+#include "link/file_bytes.h"
 #include "presets/preset_manager.h"
 #include "temp_path.h"
 
@@ -25,7 +25,7 @@ Bytes BackupFile(int blocks, long lineCount = 0, int badLine = -1, const std::st
 
 struct File {
     std::filesystem::path path;
-    File(const Bytes& bytes, const std::string& name) : path(UniqueTempPath(name)) { WriteWholeFile(path, bytes); }
+    File(const Bytes& bytes, const std::string& name) : path(UniqueTempPath(name)) { WriteFileBytes(path.string(), bytes); }
     ~File() { std::filesystem::remove(path); }
 };
 
@@ -118,7 +118,7 @@ TEST_CASE("restore: block by block to the file's end, then idle")
 {
     Manager f(201007);
     File file(BackupFile(678), "restore678.ini");
-    REQUIRE(f.manager.BeginRestore(file.path) == TransferEnd::None);
+    REQUIRE(f.manager.BeginRestore(file.path.string()) == TransferEnd::None);
     CHECK(f.manager.State() == PresetTransfer::Restore);
     CHECK(f.manager.View().barVisible);
     const auto& e = f.manager.View().enabled;
@@ -145,14 +145,14 @@ TEST_CASE("restore: a bad file sends nothing; a file that changes under the rest
 {
     Manager f(201007);
     File bad(BackupFile(678, 0, 2 + 32 * 300, "256"), "bad.ini");
-    CHECK(f.manager.BeginRestore(bad.path) == TransferEnd::FileRefused);
+    CHECK(f.manager.BeginRestore(bad.path.string()) == TransferEnd::FileRefused);
     CHECK(f.manager.State() == PresetTransfer::Idle);
     CHECK(f.link.AllPresetsLoadPath().empty());
     f.link.SendAllPresetsBlock(0);  // what the main window would do, were it asked
     CHECK(SentPayloads(f.link).empty());
 
     File good(BackupFile(678), "changing.ini");
-    REQUIRE(f.manager.BeginRestore(good.path) == TransferEnd::None);
+    REQUIRE(f.manager.BeginRestore(good.path.string()) == TransferEnd::None);
     f.link.SendAllPresetsBlock(0);
     for (int b = 0; b < 5; ++b) {
         const auto sent = SentPayloads(f.link);
@@ -160,7 +160,7 @@ TEST_CASE("restore: a bad file sends nothing; a file that changes under the rest
         ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
         CHECK(f.manager.Poll() == TransferEnd::None);
     }
-    WriteWholeFile(good.path, BackupFile(3));
+    WriteFileBytes(good.path.string(), BackupFile(3));
     const auto sent = SentPayloads(f.link);
     REQUIRE(sent.size() == 1);  // block 5 was read before the change
     ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
@@ -174,7 +174,7 @@ TEST_CASE("restore: a longer file completes at the processor's total")
 {
     Manager f(191014);
     File file(BackupFile(706), "restore706.ini");
-    REQUIRE(f.manager.BeginRestore(file.path) == TransferEnd::None);
+    REQUIRE(f.manager.BeginRestore(file.path.string()) == TransferEnd::None);
     TransferEnd end;
     const auto blocks = f.RunRestore(end);
     CHECK(end == TransferEnd::Done);
@@ -193,7 +193,7 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
     {
         Manager f(201006);
         const auto path = UniqueTempPath("backup.ini");
-        f.manager.BeginBackup(path);
+        f.manager.BeginBackup(path.string());
         CHECK(f.manager.State() == PresetTransfer::Backup);
         f.link.SendBackupRequest();
         CHECK(SentPayloads(f.link) == std::vector<Bytes>{{0x18, 0x00}});
@@ -205,7 +205,7 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
         }
         CHECK(f.manager.View().barPosition == 651);
         CHECK(f.manager.Poll() == TransferEnd::Done);
-        const auto written = ReadFileHead(path, 1 << 22);
+        const auto written = ReadFileBytes(path.string());
         REQUIRE(written);
         CHECK(*written == AllPresetsFileBytes(BuildAllPresetsText(memory)));
         CHECK(f.manager.State() == PresetTransfer::Idle);
@@ -215,7 +215,7 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
     {
         Manager f(201006);
         const auto path = UniqueTempPath("incomplete.ini");
-        f.manager.BeginBackup(path);
+        f.manager.BeginBackup(path.string());
         f.link.SendBackupRequest();
         for (int b = 0; b < 678; ++b)
             if (b != 300) ReplyTcp(f.link, reply(b, 0));
@@ -226,7 +226,7 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
     SUBCASE("a block past the total")
     {
         Manager f(201006);
-        f.manager.BeginBackup(UniqueTempPath("past.ini"));
+        f.manager.BeginBackup(UniqueTempPath("past.ini").string());
         f.link.SendBackupRequest();
         ReplyTcp(f.link, reply(0, 0));
         ReplyTcp(f.link, reply(700, 0));
@@ -235,7 +235,7 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
     SUBCASE("unwritable")
     {
         Manager f(201006);
-        f.manager.BeginBackup(UniqueTempPath("nodir") / "x.ini");
+        f.manager.BeginBackup((UniqueTempPath("nodir") / "x.ini").string());
         f.link.SendBackupRequest();
         for (int b = 0; b < 678; ++b) ReplyTcp(f.link, reply(b, 0));
         CHECK(f.manager.Poll() == TransferEnd::BackupUnwritable);

@@ -7,6 +7,7 @@
 
 #include "model/defaults.h"
 #include "model/values.h"
+#include "link/file_bytes.h"
 #include "presets/pc_file.h"
 #include "presets/preset_text_file.h"
 #include "temp_path.h"
@@ -345,19 +346,20 @@ TEST_CASE("the closing steps clear what the processor's firmware cannot hold")
 
 TEST_CASE("PC files: the extension is compared exactly and reads stop where the format does")
 {
-    CHECK(FileExtensionIs("C:/x/CarModel_Data.txt", u"txt"));
-    CHECK_FALSE(FileExtensionIs("C:/x/CarModel_Data.TXT", u"txt"));
-    CHECK_FALSE(FileExtensionIs("x.INI", u"ini"));
-    CHECK_FALSE(FileExtensionIs("x.ini.bak", u"ini"));
-    CHECK_FALSE(FileExtensionIs("noextension", u"ini"));
+    CHECK(FileExtensionIs("C:\\x.y\\CarModel_Data.txt", "txt"));
+    CHECK_FALSE(FileExtensionIs("C:/x/CarModel_Data.TXT", "txt"));
+    CHECK_FALSE(FileExtensionIs("x.INI", "ini"));
+    CHECK_FALSE(FileExtensionIs("x.ini.bak", "ini"));
+    CHECK_FALSE(FileExtensionIs("C:/x.ini/noextension", "ini"));
 
-    const auto path = test::UniqueTempPath("head.bin");
+    const std::string path = test::UniqueTempPath("head.bin").string();
     Bytes big(PRESET_TEXT_MAX_FILE_BYTES + 1000, 0x20);
-    REQUIRE(WriteWholeFile(path, big));
-    const auto head = ReadFileHead(path, PRESET_TEXT_MAX_FILE_BYTES);
+    REQUIRE(WriteFileBytes(path, big));
+    const auto head = ReadFileBytes(path, PRESET_TEXT_MAX_FILE_BYTES);
     REQUIRE(head);
     CHECK(head->size() == PRESET_TEXT_MAX_FILE_BYTES);
+    CHECK(ReadFileBytes(path)->size() == big.size());
     std::filesystem::remove(path);
-    CHECK_FALSE(ReadFileHead(path, 10));
-    CHECK_FALSE(WriteWholeFile(path / "sub" / "x.txt", big));
+    CHECK_FALSE(ReadFileBytes(path, 10));
+    CHECK_FALSE(WriteFileBytes(path + "/sub/x.txt", big));
 }

@@ -1,5 +1,6 @@
-// Presets on the processor and channel names through the real main window
-// and its dialogs, against the emulated processor over TCP and over the fake
+// Presets on the processor, the Preset Manager with its backup, restore and
+// preset text files, and channel names through the real main window and its
+// dialogs, against the emulated processor over TCP and over the fake
 // USB device: each user step is a posted message, and the emulator's log
 // shows the bytes that reached the processor.
 #include <doctest/doctest.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +25,8 @@
 #include "framework/app.h"
 #include "framework/prompts.h"
 #include "link/hid_fake.h"
+#include "model/model.h"
+#include "presets/preset_text_file.h"
 #include "loopback_emulator.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
@@ -431,4 +436,245 @@ TEST_CASE("code page 936: a Chinese channel name on its button and a ten-charact
         CHECK(p.Presets()[3].name == emu::Name{});
         CHECK(p.Presets()[5].name == emu::Name{});
     });
+}
+
+namespace {
+
+// The backup file of this memory as the format writes it, built here line by line.
+std::vector<uint8_t> BackupFileOf(const std::vector<uint8_t>& memory)
+{
+    std::string text = "2\r\n" + std::to_string(32 * (memory.size() / 32) + 2) + "\r\n";
+    for (uint8_t b : memory) text += std::to_string(b) + "\r\n";
+    std::vector<uint8_t> out;
+    for (char c : text) out.insert(out.end(), {static_cast<uint8_t>(c), 0});
+    out.insert(out.end(), {0, 0});
+    return out;
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Line n of a UTF-16 text file replaced.
+std::vector<uint8_t> WithLine(const std::vector<uint8_t>& file, int n, const std::string& line)
+{
+    std::string text;
+    for (size_t i = 0; i + 1 < file.size(); i += 2) text += static_cast<char>(file[i]);
+    size_t start = 0;
+    for (int k = 0; k < n; ++k) start = text.find("\r\n", start) + 2;
+    text.replace(start, text.find("\r\n", start) - start, line);
+    std::vector<uint8_t> out;
+    for (char c : text) out.insert(out.end(), {static_cast<uint8_t>(c), 0});
+    return out;  // the text's own NUL came along
+}
+
+bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+
+}  // namespace
+
+// The Preset Manager through the window: a backup of the processor's whole
+// preset memory is written byte for byte as the processor holds it, and
+// restored from that file block by block after a file with a value out of
+// range was refused without a single block sent; a preset also
+// goes to a text file and comes back with a value replaced, and a text file
+// with a format error changes nothing.
+TEST_CASE("Preset Manager: backup and restore of the whole preset memory, and preset text files")
+{
+    struct Run {
+        LinkKind kind;
+        int firmwareDate;
+        int blocks;
+        bool textFiles;
+    };
+    // The emulator on TCP answers at its paced rate, so the long transfers
+    // run over USB.
+    for (const Run run : {Run{LinkKind::Tcp, 191013, 522, true}, Run{LinkKind::Hid, 201006, 678, false},
+                          Run{LinkKind::Hid, 201007, 706, false}}) {
+        CAPTURE(run.firmwareDate);
+        PresetWindow w(run.kind, {});
+        std::vector<uint8_t> memory;
+        w.WithProcessor([&](emu::Processor& p) {
+            p.SetDevice(*emu::FindDeviceKind("16ch"), run.firmwareDate);
+            p.FillPattern(0);
+            memory = p.PresetMemory();
+        });
+        REQUIRE(memory.size() == 32u * run.blocks);
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("kestra_manager_" + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(run.blocks));
+        std::filesystem::create_directories(dir);
+        const auto backup = dir / "All Sound.ini", bad = dir / "bad.ini", text = dir / "CarModel_Data.txt",
+                   edited = dir / "edited.txt", broken = dir / "broken.txt";
+        std::vector<uint8_t> badFile = BackupFileOf(memory);
+        badFile = WithLine(badFile, 2 + 32 * 3 + 7, "256");
+        WriteBytes(bad, badFile);
+
+        const std::string mismatch = kestra::test::StringIn(IDS_FILE_MISMATCH, 1033);
+        const std::string replaced = kestra::test::StringIn(IDS_FILE_VALUES_REPLACED, 1033);
+        const std::string saved = kestra::test::StringIn(IDS_SAVE_SUCCESS, 1033);
+        std::mutex boxMutex;
+        std::vector<std::string> boxes;
+        std::vector<kestra::fw::FileDialogRequest> asked;
+        std::filesystem::path answer;
+        kestra::fw::ScopedPrompts prompts{kestra::fw::Prompts{
+            [&](const kestra::fw::MessageBoxRequest& r) {
+                std::lock_guard lock(boxMutex);
+                boxes.push_back(Utf8(r.text));
+                return IDOK;
+            },
+            [&](const kestra::fw::FileDialogRequest& r, CString& path) {
+                asked.push_back(r);
+                path = answer.wstring().c_str();
+                return true;
+            }}};
+        const auto shown = [&](const std::string& t) {
+            std::lock_guard lock(boxMutex);
+            return static_cast<int>(std::count(boxes.begin(), boxes.end(), t));
+        };
+        const auto block = [&](int b) {
+            std::vector<uint8_t> p{0x1C, static_cast<uint8_t>(b), static_cast<uint8_t>(b >> 8)};
+            p.insert(p.end(), memory.begin() + 32 * b, memory.begin() + 32 * b + 32);
+            return p;
+        };
+        const auto restored = [&] {
+            int stored = 0;
+            w.WithProcessor([&](emu::Processor& p) { stored = p.restoreBlocksStored; });
+            return stored;
+        };
+
+        HWND& hwnd = w.hwnd;
+        HWND dialog = nullptr;
+        struct Seen {
+            bool barDuringBackup = false, backupIdle = false, restoreIdle = false;
+            int storedAfterBad = -1;
+            std::vector<uint8_t> backupBytes, textBytes, expectedText;
+            std::string masterText;
+            int masterAfterBroken = -1, levelAfterReplace = -1;
+        } seen;
+        const auto openManager = [&](std::vector<Step>& s) {
+            s.push_back([&] { PostCommand(hwnd, IDC_PRESET_MANAGER); return true; });
+            s.push_back([&] { dialog = OpenDialog(hwnd); return dialog != nullptr; });
+        };
+        std::vector<Step> steps = {
+            [&] { hwnd = w.dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+            [&] { return w.dlg->Link().presetNamesReceived.load() == 1 && kestra::test::OtherVisibleDialogs(hwnd).empty(); },
+        };
+        openManager(steps);
+        const std::vector<Step> transfers = {
+            // Backup.
+            [&] { answer = backup; PostCommand(dialog, IDC_FILE_BACKUP_ALL); return true; },
+            [&] {
+                seen.barDuringBackup |= ::IsWindowVisible(::GetDlgItem(dialog, IDC_FILE_PROGRESS)) != FALSE;
+                return std::filesystem::exists(backup) && Enabled(dialog, IDC_FILE_RESTORE_ALL);
+            },
+            [&] {
+                seen.backupBytes = FileBytes(backup);
+                seen.backupIdle = !::IsWindowVisible(::GetDlgItem(dialog, IDC_FILE_PROGRESS)) &&
+                                  Enabled(dialog, IDC_FILE_LOAD_FROM_PC);
+                w.WithProcessor([](emu::Processor& p) {
+                    std::fill(p.PresetMemory().begin(), p.PresetMemory().end(), uint8_t{0});
+                    p.restoreBlocksStored = 0;
+                });
+                // A file with 256 in block 3: refused whole.
+                answer = bad;
+                PostCommand(dialog, IDC_FILE_RESTORE_ALL);
+                return true;
+            },
+            [&] { return shown(mismatch) == 1; },
+            kestra::test::Pause(300),
+            [&] {
+                seen.storedAfterBad = restored();
+                answer = backup;
+                PostCommand(dialog, IDC_FILE_RESTORE_ALL);
+                return true;
+            },
+            [&] { return restored() == run.blocks && Enabled(dialog, IDC_FILE_BACKUP_ALL); },
+            [&] {
+                seen.restoreIdle = !::IsWindowVisible(::GetDlgItem(dialog, IDC_FILE_PROGRESS));
+                if (!run.textFiles) {
+                    PostCommand(dialog, IDCANCEL);
+                    ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                }
+                return true;
+            },
+        };
+        steps.insert(steps.end(), transfers.begin(), transfers.end());
+        if (run.textFiles) {
+            std::vector<Step> files = {
+                // Save to a text file: the Preset Manager closes first.
+                [&] { answer = text; PostCommand(dialog, IDC_FILE_SAVE_TO_PC); return true; },
+                [&] { return shown(saved) == 1; },
+                [&] {
+                    seen.textBytes = FileBytes(text);
+                    std::lock_guard lock(w.dlg->Link().ModelMutex());
+                    seen.expectedText = kestra::PresetTextFileBytes(kestra::g_model);
+                    // Master -12 dB, and CH2 at a level past OFF.
+                    WriteBytes(edited, WithLine(WithLine(seen.textBytes, 13, "12"), 8, "1113"));
+                    WriteBytes(broken, WithLine(WithLine(seen.textBytes, 13, "30"), 0, "3"));
+                    answer = edited;
+                    return true;
+                },
+            };
+            openManager(files);
+            const std::vector<Step> load = {
+                [&] { PostCommand(dialog, IDC_FILE_LOAD_FROM_PC); return true; },
+                [&] { return shown(replaced) == 1; },
+                [&] {
+                    seen.masterText = ItemText(hwnd, IDC_MASTER_EDIT);
+                    seen.levelAfterReplace = kestra::g_model.channelGain[1];
+                    answer = broken;
+                    return true;
+                },
+            };
+            files.insert(files.end(), load.begin(), load.end());
+            openManager(files);
+            const std::vector<Step> loadBroken = {
+                [&] { PostCommand(dialog, IDC_FILE_LOAD_FROM_PC); return true; },
+                [&] { return shown(mismatch) == 2; },
+                [&] {
+                    seen.masterAfterBroken = kestra::g_model.masterVolume;
+                    ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                    return true;
+                },
+            };
+            files.insert(files.end(), loadBroken.begin(), loadBroken.end());
+            steps.insert(steps.end(), files.begin(), files.end());
+        }
+        UiScript script(&hwnd, steps, 120000);
+        w.dlg->DoModal();
+
+        REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
+        CHECK(w.Received({0x18, 0x00}) == 1);
+        CHECK(seen.barDuringBackup);
+        CHECK(seen.backupIdle);
+        CHECK(seen.backupBytes == BackupFileOf(memory));
+        CHECK(seen.storedAfterBad == 0);
+        CHECK(seen.restoreIdle);
+        for (int b : {0, 1, run.blocks - 1}) CHECK(w.Received(block(b)) == 1);
+        w.WithProcessor([&](emu::Processor& p) { CHECK(p.PresetMemory() == memory); });
+        REQUIRE(asked.size() >= 3);
+        CHECK(Utf8(asked[0].fileName) == "All Sound");
+        CHECK(Utf8(asked[0].title) == "Save");
+        CHECK(Utf8(asked[0].filter) == "File(*.ini)|*.ini|All(*.*)|*.*||");
+        CHECK(asked[1].open);
+        CHECK(Utf8(asked[1].filter) == "(*.ini)|*.ini|(*.*)|*.*||");
+        if (run.textFiles) {
+            REQUIRE(asked.size() == 6);
+            CHECK(Utf8(asked[3].fileName) == "CarModel_Data");
+            CHECK(Utf8(asked[3].filter) == "Text(*.txt)|*.txt|All(*.*)|*.*||");
+            CHECK(seen.textBytes == seen.expectedText);
+            CHECK(seen.textBytes.size() > 2 * 1991 * 3);
+            CHECK(seen.masterText == "-12dB");
+            CHECK(seen.levelAfterReplace == 0);
+            CHECK(seen.masterAfterBroken == 12);
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
