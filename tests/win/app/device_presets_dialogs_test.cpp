@@ -246,45 +246,51 @@ TEST_CASE("the preset and channel-name dialogs at every band and in every langua
 }
 
 // A stored name of 20 letters stands whole in the box; OK with it unchanged
-// brings the length message once and the dialog stays open; choosing a slot
-// shows that slot's name over what was typed.
+// brings the length message once, in the interface language, and the dialog
+// stays open; choosing a slot shows that slot's name over what was typed.
 TEST_CASE("the save dialog: a stored 20-letter name is refused at OK once and the dialog stays; a slot's name replaces typing")
 {
-    UseBand(0, 1033);
-    std::array<NameBytes, PRESET_SLOTS> names{};
-    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
-    std::copy(twenty.begin(), twenty.end(), names[5].begin());
-    std::vector<std::string> boxes;
-    fw::ScopedPrompts prompts{fw::Prompts{[&](const fw::MessageBoxRequest& r) {
-        boxes.push_back(test::Narrow(r.text.GetString()));
-        return IDOK;
-    }, {}}};
-    CSaveModeToDsp dialog(5, names);
-    HWND hwnd = nullptr;
-    std::string shown, afterOk, afterChoice;
-    bool openAfterOk = false;
-    UiScript script(&hwnd, {
-        [&] { hwnd = dialog.GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-        [&] { shown = ItemText(hwnd, IDC_PRESET_NAME_EDIT); ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0); return true; },
-        Pause(200),
-        [&] {
-            openAfterOk = ::IsWindowVisible(hwnd) != FALSE;
-            afterOk = ItemText(hwnd, IDC_PRESET_NAME_EDIT);
-            ::SetDlgItemTextW(hwnd, IDC_PRESET_NAME_EDIT, L"typed");
-            ::SendDlgItemMessageW(hwnd, IDC_PRESET_SLOT_LIST, CB_SETCURSEL, 0, 0);
-            ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_PRESET_SLOT_LIST, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, IDC_PRESET_SLOT_LIST)));
-            return true;
-        },
-        [&] { afterChoice = ItemText(hwnd, IDC_PRESET_NAME_EDIT); return afterChoice != "typed"; },
-        [&] { ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); return true; },
-    }, 8000);
-    CHECK(dialog.DoModal() == IDCANCEL);
-    CHECK_FALSE(script.TimedOut());
-    CHECK(shown == twenty);
-    CHECK(boxes.size() == 1);
-    CHECK(openAfterOk);
-    CHECK(afterOk == twenty);
-    CHECK(afterChoice.empty());
-    CHECK(dialog.GetSelectedSlot() == 0);
+    for (LANGID language : {1033, 1031}) {
+        CAPTURE(language);
+        UseBand(0, language);
+        std::string lengthMessage = test::StringIn(AFX_IDP_PARSE_STRING_SIZE, language);
+        REQUIRE(lengthMessage.find("%1") != std::string::npos);
+        lengthMessage.replace(lengthMessage.find("%1"), 2, "10");
+        std::array<NameBytes, PRESET_SLOTS> names{};
+        const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+        std::copy(twenty.begin(), twenty.end(), names[5].begin());
+        std::vector<std::string> boxes;
+        fw::ScopedPrompts prompts{fw::Prompts{[&](const fw::MessageBoxRequest& r) {
+            boxes.push_back(test::Narrow(r.text.GetString()));
+            return IDOK;
+        }, {}}};
+        CSaveModeToDsp dialog(5, names);
+        HWND hwnd = nullptr;
+        std::string shown, afterOk, afterChoice;
+        bool openAfterOk = false;
+        UiScript script(&hwnd, {
+            [&] { hwnd = dialog.GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
+            [&] { shown = ItemText(hwnd, IDC_PRESET_NAME_EDIT); ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0); return true; },
+            Pause(200),
+            [&] {
+                openAfterOk = ::IsWindowVisible(hwnd) != FALSE;
+                afterOk = ItemText(hwnd, IDC_PRESET_NAME_EDIT);
+                ::SetDlgItemTextW(hwnd, IDC_PRESET_NAME_EDIT, L"typed");
+                ::SendDlgItemMessageW(hwnd, IDC_PRESET_SLOT_LIST, CB_SETCURSEL, 0, 0);
+                ::PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDC_PRESET_SLOT_LIST, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(hwnd, IDC_PRESET_SLOT_LIST)));
+                return true;
+            },
+            [&] { afterChoice = ItemText(hwnd, IDC_PRESET_NAME_EDIT); return afterChoice != "typed"; },
+            [&] { ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); return true; },
+        }, 8000);
+        CHECK(dialog.DoModal() == IDCANCEL);
+        CHECK_FALSE(script.TimedOut());
+        CHECK(shown == twenty);
+        CHECK(boxes == std::vector<std::string>{lengthMessage});
+        CHECK(openAfterOk);
+        CHECK(afterOk == twenty);
+        CHECK(afterChoice.empty());
+        CHECK(dialog.GetSelectedSlot() == 0);
+    }
 }
