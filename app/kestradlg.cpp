@@ -183,6 +183,7 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleCommand<IDC_DELAY_GROUP, &CKestraDlg::OnDelayGroup>(),
         HandleCommand<IDC_SUB_SETUP, &CKestraDlg::OnSubSetup>(),
         HandleCommand<IDC_DELAY_CALC, &CKestraDlg::OnDelayCalc>(),
+        HandleControl<BN_CLICKED, IDC_INPUT_VOL, &CKestraDlg::OnBnClickedInputVol>(),
         HandleMessage<WM_GROUPS_CHANGED, &CKestraDlg::OnGroupsChanged>(),
         HandleMessage<WM_DELAY_CALC_RESULT, &CKestraDlg::OnDelayCalcResult>(),
         // Routing grid, input source and high-level mix-in.

@@ -246,6 +246,10 @@ protected:
     void OnBnClickedHighMix();
     void OnStnClickedHighMix();
 
+protected:
+    // ---- The input mix-level dialog (routing/win) ----
+    void OnBnClickedInputVol();
+
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -50,24 +50,31 @@ void CSecondaryDialog::DrawCentredText(CDC& dc, const RECT& rect, const CString&
 BOOL CSecondaryDialog::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
-    if (m_look.closeButton) {
-        if (HWND close = GetDlgItemHandle(IDCANCEL)) {
-            CBitmap bitmap;
-            if (bitmap.LoadBitmap(static_cast<UINT>(res::DIALOG_CLOSE_NORMAL_BITMAPS[BandIndex(m_look.dpiBand)]))) {
-                const CSize size = bitmap.GetSize();
-                CRect client;
-                GetClientRect(&client);
-                ::SetWindowPos(close, nullptr, client.Width() - size.cx, 0, size.cx, size.cy,
-                               SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-        }
-    }
+    PlaceCloseButton();
     return TRUE;
+}
+
+void CSecondaryDialog::PlaceCloseButton()
+{
+    if (!m_look.closeButton) return;
+    HWND close = GetDlgItemHandle(IDCANCEL);
+    if (!close) return;
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(static_cast<UINT>(res::DIALOG_CLOSE_NORMAL_BITMAPS[BandIndex(m_look.dpiBand)]))) return;
+    const CSize size = bitmap.GetSize();
+    CRect client;
+    GetClientRect(&client);
+    ::SetWindowPos(close, nullptr, client.Width() - size.cx, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSecondaryDialog::OnPaint()
 {
     CPaintDC dc(this);
+    PaintFrame(dc);
+}
+
+void CSecondaryDialog::PaintFrame(CDC& dc)
+{
     CRect client;
     GetClientRect(&client);
     const int w = client.Width();

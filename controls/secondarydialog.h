@@ -39,6 +39,11 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The close button into the strip's right corner of the client area as it
+    // is now: a dialog that sizes itself places it again afterwards.
+    void PlaceCloseButton();
+    // The strip, the body and the frame over the whole client area.
+    void PaintFrame(CDC& dc);
 
     void OnPaint();
     LRESULT OnNcHitTest(CPoint point);

@@ -37,6 +37,11 @@ inline constexpr BandBitmaps MASTER_SLIDER_TRACK_UPTO_BITMAPS = {171, 213, 214, 
 // One image for both sides of the thumb; its width is the band column pitch.
 inline constexpr BandBitmaps BAND_SLIDER_TRACK_BITMAPS = {168, 207, 208, 602, 209};
 inline constexpr BandBitmaps BAND_SLIDER_THUMB_BITMAPS = {282, 352, 353, 603, 354};
+// The mix-level dialog's horizontal sliders: a dark strip with a printed
+// scale above a groove, black in the plain strip and orange in the lit one.
+inline constexpr BandBitmaps MIX_SLIDER_PLAIN_BITMAPS = {311, 384, 385, 676, 386};
+inline constexpr BandBitmaps MIX_SLIDER_LIT_BITMAPS = {313, 381, 382, 678, 383};
+inline constexpr BandBitmaps MIX_SLIDER_THUMB_BITMAPS = {312, 378, 379, 677, 380};
 
 // ---- Owner-drawn buttons ----------------------------------------------------
 inline constexpr BandBitmaps ROUTING_ON_BITMAPS = {238, 366, 367, 664, 368};

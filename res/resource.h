@@ -23,6 +23,7 @@
 #define IDD_SUB_SETUP 930
 #define IDD_DELAY_GROUP 932
 #define IDD_DELAY_CALC 306
+#define IDD_INPUT_VOL 308
 
 // System menu command of the About box.
 #define IDM_ABOUTBOX 0x0010
@@ -225,6 +226,10 @@
 #define IDC_CALC_LABEL14 1523 // dialog:306
 #define IDC_CALC_LABEL15 1524 // dialog:306
 #define IDC_CALC_LABEL16 1526 // dialog:306
+
+// The input mix-level dialog (template 308); its cells, headers and row
+// labels are the MIX_ tables of control_ids.h.
+#define IDC_MIX_TITLE 1738 // dialog:308
 
 // ---- Device presets and channel names (templates 152, 154, 811, 427) -------
 #define IDD_SAVE_MODE_TO_DSP 152

@@ -23,7 +23,8 @@ ctest --preset native --timeout 600
 step "Windows x86_64 build + tests under wine64"
 . scripts/wine-env.sh
 kestra_prepare_prefix
-kestra_ensure_display
+# The largest dialog (the mix levels, 16 outputs at 192 dpi) is 3265 x 1553.
+KESTRA_XVFB_SCREEN=${KESTRA_XVFB_SCREEN:-3300x1700x24} kestra_ensure_display
 # A persistent wineserver saves seconds per test program; its output must not
 # hold ctest's pipe open.
 "$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null &

@@ -48,6 +48,10 @@ kestra_prepare_prefix() {
 
 kestra_display_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 
+# The screen size of an Xvfb started here: KESTRA_XVFB_SCREEN (WxHxDepth),
+# 2560x1600x24 unless set.
+kestra_xvfb_screen() { echo "${KESTRA_XVFB_SCREEN:-2560x1600x24}"; }
+
 # The display for window tests: the current one if it answers, else the
 # shared test screen :$KESTRA_XVFB_DISPLAY (97 by default), started here when
 # nothing answers there. A socket file alone proves nothing: it may be left
@@ -56,7 +60,7 @@ kestra_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then return 0; fi
   local n=${KESTRA_XVFB_DISPLAY:-97}
   if ! kestra_display_answers ":$n"; then
-    Xvfb ":$n" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "$(kestra_xvfb_screen)" -nolisten tcp >/dev/null 2>&1 &
     for _ in $(seq 50); do kestra_display_answers ":$n" && break; sleep 0.1; done
   fi
   if ! kestra_display_answers ":$n"; then
@@ -68,11 +72,11 @@ kestra_ensure_display() {
 
 # A screen of our own on the first free display number, which Xvfb picks
 # itself; KESTRA_XVFB_PID names it for kestra_stop_private_xvfb, which stops
-# that server and no other.
+# that server and no other. An argument WxHxDepth sets its size.
 kestra_start_private_xvfb() {
-  local numfile n=""
+  local numfile n="" screen="${1:-$(kestra_xvfb_screen)}"
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   KESTRA_XVFB_PID=$!
   for _ in $(seq 100); do
     n=$(tr -d '[:space:]' <"$numfile")

@@ -102,6 +102,14 @@ std::vector<BYTE> TemplateWithPointSize(const void* dialogTemplate, DWORD size, 
     return kestra::fw::DialogTemplateWithPointSize(dialogTemplate, size, pointSize);
 }
 
+bool AnyPixel(const ClientPixels& shot, const RECT& r, COLORREF colour)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.At(x, y) == colour) return true;
+    return false;
+}
+
 RECT ChildRect(HWND parent, int id)
 {
     RECT r{};
@@ -110,6 +118,15 @@ RECT ChildRect(HWND parent, int id)
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+LRESULT HitBody(HWND dialog)
+{
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    POINT p{3, client.bottom - 3};
+    ::ClientToScreen(dialog, &p);
+    return ::SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
 }
 
 void PostClick(HWND parent, int id)

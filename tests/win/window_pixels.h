@@ -31,8 +31,14 @@ ClientPixels CaptureClientAsPainted(HWND window);
 // scale as they do on a screen of that many points per 8 at 96 dpi.
 std::vector<BYTE> TemplateWithPointSize(const void* dialogTemplate, DWORD size, WORD pointSize);
 
+// Whether any pixel of r (clipped to the shot) has this colour.
+bool AnyPixel(const ClientPixels& shot, const RECT& r, COLORREF colour);
+
 // A control's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND parent, int id);
+
+// What a press near the bottom left corner of a dialog's body hits.
+LRESULT HitBody(HWND dialog);
 
 // A click posted to the centre of a control, so it goes through the queue.
 void PostClick(HWND parent, int id);

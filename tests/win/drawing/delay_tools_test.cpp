@@ -42,24 +42,6 @@ constexpr std::array<int, 5> BAND_DPI = {96, 120, 144, 168, 192};
 constexpr COLORREF GROUP1_COLOUR = RGB(207, 196, 1);
 constexpr COLORREF MEMBER_RED = RGB(231, 0, 18);
 
-bool AnyPixel(const test::ClientPixels& shot, const RECT& r, COLORREF colour)
-{
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.At(x, y) == colour) return true;
-    return false;
-}
-
-// What a press on the body of a dialog hits.
-LRESULT HitBody(HWND dialog)
-{
-    RECT client{};
-    ::GetClientRect(dialog, &client);
-    POINT p{3, client.bottom - 3};
-    ::ClientToScreen(dialog, &p);
-    return ::SendMessageW(dialog, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
-}
-
 struct Tools : test::ConnectedWindow {
     HWND dialog = nullptr;
 

@@ -52,6 +52,7 @@ struct DialogItem {
     std::wstring cls;
     DWORD style;
     std::wstring text;
+    short x = 0, y = 0, cx = 0, cy = 0;  // dialog units
 };
 
 struct Dialog {
@@ -122,6 +123,10 @@ std::optional<Dialog> LoadDialog(int id, WORD lang)
         align();
         DialogItem item;
         item.style = Read32(p + 4);
+        item.x = short(p[6]);
+        item.y = short(p[7]);
+        item.cx = short(p[8]);
+        item.cy = short(p[9]);
         item.id = int(Read32(p + 10));
         p += 12;
         item.cls = ReadSzOrOrd(p);
@@ -615,6 +620,58 @@ std::wstring ClassOf(HWND wnd)
 }
 
 }  // namespace
+
+TEST_CASE("mix-level dialog template: one template, every cell, header and row label of the tables")
+{
+    using namespace kestra::res;
+    for (WORD lang : {EN, DE, FR, IT}) CHECK_FALSE(FindRes(RT_DIALOG, MAKEINTRESOURCEW(IDD_INPUT_VOL), lang));
+    auto dlg = LoadDialog(IDD_INPUT_VOL, ZH);
+    REQUIRE(dlg);
+    CHECK((dlg->style & (WS_POPUP | WS_CAPTION | WS_BORDER | WS_SYSMENU | WS_VISIBLE)) == (WS_POPUP | WS_SYSMENU));
+    CHECK(dlg->items.size() == 320 + 320 + 16 + 20 + 3);
+    std::set<int> ids;
+    for (const auto& item : dlg->items) CHECK(ids.insert(item.id).second);
+    for (int o = 0; o < 16; ++o)
+        for (int b = 0; b < 20; ++b) {
+            CAPTURE(o);
+            CAPTURE(b);
+            const DialogItem* box = dlg->Find(MIX_EDIT_IDS[o][b]);
+            const DialogItem* slider = dlg->Find(MIX_SLIDER_IDS[o][b]);
+            REQUIRE(box);
+            REQUIRE(slider);
+            CHECK(box->cls == L"edit");
+            CHECK(Has(box->style, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP));
+            CHECK_FALSE(Has(box->style, WS_BORDER));
+            CHECK(slider->cls == L"msctls_trackbar32");
+            CHECK(Has(slider->style, 0x0008 | 0x0010));  // TBS_BOTH, TBS_NOTICKS
+            CHECK_FALSE(Has(slider->style, 0x0002));     // not TBS_VERT
+        }
+    for (int id : MIX_COLUMN_LABEL_IDS) {
+        CAPTURE(id);
+        REQUIRE(dlg->Find(id));
+        CHECK((dlg->Find(id)->style & SS_TYPEMASK) == SS_CENTER);
+    }
+    // Every row order names the same twenty labels, each as large as the table says.
+    for (const auto& order : MIX_ROW_LABEL_IDS)
+        CHECK(std::set<int>(order.begin(), order.end()) == std::set<int>(MIX_ROW_LABEL_IDS[0].begin(), MIX_ROW_LABEL_IDS[0].end()));
+    for (int id : MIX_ROW_LABEL_IDS[0]) {
+        CAPTURE(id);
+        const DialogItem* label = dlg->Find(id);
+        REQUIRE(label);
+        CHECK((label->style & SS_TYPEMASK) == SS_CENTER);
+        CHECK(label->cx == MIX_ROW_LABEL_TEMPLATE_SIZE[0]);
+        CHECK(label->cy == MIX_ROW_LABEL_TEMPLATE_SIZE[1]);
+    }
+    const DialogItem* title = dlg->Find(IDC_MIX_TITLE);
+    REQUIRE(title);
+    CHECK(std::array<short, 4>{title->x, title->y, title->cx, title->cy} == std::array<short, 4>{10, 6, 305, 9});
+    const DialogItem* ok = dlg->Find(IDOK);
+    REQUIRE(ok);
+    CHECK((ok->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    CHECK_FALSE(Has(ok->style, WS_VISIBLE));
+    REQUIRE(dlg->Find(IDCANCEL));
+    CHECK((dlg->Find(IDCANCEL)->style & BS_TYPEMASK) == BS_OWNERDRAW);
+}
 
 TEST_CASE("the templates create real windows with every control")
 {
