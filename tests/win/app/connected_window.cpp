@@ -9,16 +9,16 @@ namespace kestra::test {
 
 namespace {
 
-bool Prepare()
+bool Prepare(LANGID language)
 {
-    PrepareProcess();
+    PrepareProcess(language);
     FreshModel();
     return true;
 }
 
 }  // namespace
 
-ConnectedWindow::ConnectedWindow(int screenDpi) : prepared(Prepare())
+ConnectedWindow::ConnectedWindow(int screenDpi, LANGID language) : prepared(Prepare(language))
 {
     KestraDlgOptions options = OptionsFor(emulator.Port(), hid);
     options.screenDpi = screenDpi;

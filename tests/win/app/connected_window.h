@@ -21,8 +21,8 @@
 namespace kestra::test {
 
 struct ConnectedWindow {
-    // screenDpi 0 keeps the screen's own.
-    explicit ConnectedWindow(int screenDpi = 0);
+    // screenDpi 0 keeps the screen's own; texts in `language`.
+    explicit ConnectedWindow(int screenDpi = 0, LANGID language = 1033);
     ~ConnectedWindow();
     ConnectedWindow(const ConnectedWindow&) = delete;
     ConnectedWindow& operator=(const ConnectedWindow&) = delete;

@@ -95,7 +95,7 @@ struct Questions {
 
 // The connected window with what the strip's tests read of the processor.
 struct Strip : ConnectedWindow {
-    explicit Strip(int dpi) : ConnectedWindow(dpi)
+    explicit Strip(int dpi, LANGID language = 1033) : ConnectedWindow(dpi, language)
     {
         emulator.WithProcessor([](emu::Processor& p) {
             // A "B" model: its bridge buttons are enabled.
@@ -527,11 +527,12 @@ TEST_CASE("channel strip at 96 dpi: buttons and sliders on the controls and on t
     }
 }
 
-TEST_CASE("channel strip at 192 dpi: both questions in the real box and the strip after them")
+TEST_CASE("channel strip at 192 dpi in Chinese: both questions in the real box and the strip after them")
 {
-    Strip w(192);
+    Strip w(192, 2052);
     Questions q;
     std::string bridgeText, bridgeTitle, linkText, linkTitle;
+    std::string phaseCaption;
     bool bridged = false, ch1Group = false, ch2Group = false;
     std::vector<UiScript::Step> steps = w.UntilReadBack();
     const auto add = [&](std::vector<UiScript::Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
@@ -542,6 +543,7 @@ TEST_CASE("channel strip at 192 dpi: both questions in the real box and the stri
         bridged = w.Shows(res::BRIDGE_BUTTON_IDS[0], 850);
         ch1Group = w.Shows(res::LINK_BUTTON_IDS[CH1], 519);
         ch2Group = w.Shows(res::LINK_BUTTON_IDS[CH2], 519);
+        phaseCaption = ItemText(w.hwnd, res::PHASE_BUTTON_IDS[CH2]);
         CaptureClientAsPainted(w.hwnd).SavePng(ShotPath("strip_after_questions_192"));
         ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
     })});
@@ -550,10 +552,12 @@ TEST_CASE("channel strip at 192 dpi: both questions in the real box and the stri
     CHECK_FALSE(script.TimedOut());
     CAPTURE(script.StepReached());
     CHECK(q.Count() == 0);
-    CHECK(bridgeText == "Are you sure you want to set CH1 and CH2 to bridge mode?");
-    CHECK(linkText == "Are you sure to copy CH1 setting of EQ and Filter to CH2？");
+    CHECK(bridgeText == "确定要将CH1和CH2设置为桥接模式?");
+    CHECK(linkText == "确定要将CH1的EQ和滤波器设置复制给CH2吗？");
+    CHECK(phaseCaption == "正相");
     CHECK(bridged);
     CHECK(ch1Group);
     CHECK(ch2Group);
     CHECK(g_model.linkGroups[0] == 0x0003);
+    PrepareProcess(1033);
 }
