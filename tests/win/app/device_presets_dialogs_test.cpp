@@ -234,14 +234,17 @@ TEST_CASE("the preset and channel-name dialogs at every band and in every langua
         CDialogFile manager(link);
         std::vector<std::pair<int, UINT>> managerButtons;
         for (const PresetManagerButton& b : PRESET_MANAGER_BUTTONS) managerButtons.emplace_back(b.id, b.label);
-        bool barShown = true;
+        bool barShown = true, openAfterEnter = false;
         const Shot managerShot = Photograph(manager, IDD_PRESET_MANAGER, run.band, "preset_manager" + suffix,
                                             {IDC_FILE_TITLE}, managerButtons, [&](HWND dialog) {
                                                 barShown = ::IsWindowVisible(::GetDlgItem(dialog, IDC_FILE_PROGRESS));
+                                                ::SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // Enter
+                                                openAfterEnter = ::IsWindowVisible(dialog) != FALSE;
                                             });
         CheckLook(managerShot);
         CHECK(managerShot.texts == std::vector<std::string>{test::StringIn(IDS_PRESET_MANAGER, run.language)});
         CHECK_FALSE(barShown);
+        CHECK(openAfterEnter);
     }
 }
 
