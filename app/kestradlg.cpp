@@ -192,6 +192,8 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleControl<CBN_SELCHANGE, IDC_INPUT_SOURCE, &CKestraDlg::OnCbnSelchangeInputSource>(),
         HandleControl<BN_CLICKED, IDC_HIGH_MIX_CHECK, &CKestraDlg::OnBnClickedHighMix>(),
         HandleControl<STN_CLICKED, IDC_HIGH_MIX_LABEL, &CKestraDlg::OnStnClickedHighMix>(),
+        // The firmware update (presets/win).
+        HandleMessage<WM_DEVICE_BOOTMODE, &CKestraDlg::OnDeviceBootMode>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CDialogEx>(rows);
     return &map;
@@ -580,6 +582,8 @@ void CKestraDlg::OnClose()
 void CKestraDlg::OnTimer(UINT_PTR id)
 {
     m_timers.OnTimer(static_cast<int>(id));
+    if (id == TIMER_STATUS)
+        ShowFirmwareStatus();
     Default();
 }
 

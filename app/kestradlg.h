@@ -25,6 +25,7 @@
 #include "channels/levels.h"
 #include "channels/strip.h"
 #include "model/model.h"
+#include "presets/firmware_update.h"
 #include "view/channel_marker.h"
 #include "view/layout.h"
 #include "view/model_layout.h"
@@ -49,6 +50,9 @@ struct KestraDlgOptions {
     // band can be laid out on one screen; the window's template font grows
     // with it, so the template's own places scale as on that screen.
     int screenDpi = 0;
+    // How long the firmware update's progress dialog waits for the
+    // processor's next block request before it gives up.
+    int firmwareStallMs = FIRMWARE_STALL_MS;
 };
 
 class CKestraDlg : public CDialogEx, private TimerUi, public EntryBoxDirectory {
@@ -118,6 +122,16 @@ public:
     // applied and shown ("File error,..." when values were replaced).
     void OnSavePresetToPc();
     void OnLoadPresetFromPc();
+
+    // ---- Firmware update (presets/win) ------------------------------------
+    // The import of an image file: its dialog, the checks and 0x14.
+    void OnImportFirmwareFile();
+    // The processor is in its update mode (posted by the link).
+    LRESULT OnDeviceBootMode(WPARAM, LPARAM);
+    // FC and the progress dialog, after asking for an image when none is
+    // held; false when no image could be had.
+    bool StartFirmwareUpdate();
+    FirmwareUpdateState FirmwareState() const { return m_firmware.State(); }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -405,6 +419,10 @@ private:
     int m_shownPresetSlot = 0;
     // The delay calculator's distances of its last calculation.
     Distances m_delayCalcValues{};
+    FirmwareUpdate m_firmware{m_link, m_options.firmwareStallMs};
+    FirmwareStatusStep m_firmwareStatus;
+    // Timer 11's part of the firmware update: the status text 1277.
+    void ShowFirmwareStatus();
 };
 
 // v scaled from 96 dpi to the screen's DPI (DpiBand and the two-argument

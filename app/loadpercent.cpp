@@ -40,6 +40,8 @@ void CLoadPercent::OnTimer(UINT_PTR id)
         m_progress.SetPos(static_cast<int>(static_cast<uint32_t>(count)));
         if (ProgressDone(count))
             EndDialog(1);
+        else if (m_giveUp && m_giveUp())
+            EndDialog(IDABORT);
     }
     CDialogEx::OnTimer(id);
 }

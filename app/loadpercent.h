@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
@@ -15,6 +16,10 @@ class CLoadPercent : public CDialogEx {
 public:
     // progress: the transfer's count, written by other threads.
     explicit CLoadPercent(const std::atomic<uint64_t>& progress, CWnd* parent = nullptr);
+
+    // Polled with the count: true ends the dialog early (IDABORT), for a
+    // transfer that the other side stopped.
+    void SetGiveUp(std::function<bool()> giveUp) { m_giveUp = std::move(giveUp); }
 
     static constexpr UINT_PTR POLL_TIMER = 1;
     static constexpr UINT POLL_MS = 50;
@@ -32,6 +37,7 @@ protected:
 
 private:
     const std::atomic<uint64_t>& m_count;
+    std::function<bool()> m_giveUp;
     CProgressCtrl m_progress;  // control 1252
 };
 

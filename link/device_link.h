@@ -46,7 +46,14 @@ constexpr size_t WINDOW_MAX = 58;  // data bytes of one window-write command
 
 using NameBytes = std::array<uint8_t, NAME_BYTES>;
 
-enum class FirmwareImport { Ok, TooShort, ChecksumMismatch };
+// Busy: an update runs and holds the image. TooLarge: more blocks than a
+// 16-bit block number can name on the link in use.
+enum class FirmwareImport { Ok, TooShort, ChecksumMismatch, Busy, TooLarge };
+
+// Block numbers travel in 16 bits and 0xFFFF ends the update, so an image
+// holds at most 65535 blocks of its link.
+constexpr uint64_t FW_MAX_BLOCKS = 0xFFFF;
+constexpr uint64_t FirmwareBytesLimit(size_t blockSize) { return FW_MAX_BLOCKS * blockSize; }
 
 // Reply codes of the processor.
 enum ReplyCode : uint8_t {
@@ -104,6 +111,9 @@ public:
     std::atomic<uint8_t> fwUpdateMode{0};
     std::atomic<uint8_t> fwLastBlockSent{0};
     std::atomic<uint8_t> fwChecksum{0};
+    // Every firmware request the processor sent: the window tells a stalled
+    // update by a count that no longer moves.
+    std::atomic<uint32_t> fwRequests{0};
     std::atomic<uint8_t> saveConfirmPending{0};
     std::atomic<int> saveSlot{0};  // the slot of the pending store command
     std::atomic<uint8_t> tcpFwFramePending{0};
@@ -208,8 +218,14 @@ public:
     // ---- Firmware image --------------------------------------------------
     // Takes the whole image file. Refuses (and drops any image held) one of
     // fewer than 2 bytes or whose last byte is not the sum of the others.
-    // The caller then sends 0x14 itself.
+    // While an update runs, or for an image too large for the link in use,
+    // it refuses and keeps the image held. The caller then sends 0x14 itself.
     FirmwareImport LoadFirmwareImage(std::vector<uint8_t> image, std::string path);
+    // Whether a file of this many bytes may be imported now (Busy, TooLarge
+    // or Ok), so that a file that cannot be taken is never read whole.
+    FirmwareImport CheckFirmwareImageSize(uint64_t fileBytes) const;
+    // The block size of the link the next update would use.
+    size_t FirmwareBlockSize() const;
     bool HasFirmwareImage() const;
     std::string FirmwareImagePath() const;  // UTF-8
     void ReleaseFirmwareImage();

@@ -234,6 +234,7 @@ void DeviceLink::OnBootModeReply(LinkKind link) {
 }
 
 void DeviceLink::OnFirmwareRequest(std::span<const uint8_t> p, LinkKind link) {
+    ++fwRequests;
     if (fwLastBlockSent.exchange(0) == 1) {
         SendFirmwareChecksum();
         return;

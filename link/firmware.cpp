@@ -6,8 +6,19 @@
 
 namespace kestra {
 
+size_t DeviceLink::FirmwareBlockSize() const { return hidConnected.load() ? FW_BLOCK_HID : FW_BLOCK_TCP; }
+
+FirmwareImport DeviceLink::CheckFirmwareImageSize(uint64_t fileBytes) const {
+    // The image in use answers the processor's requests: replacing or
+    // dropping it mid-transfer would send blocks of two images.
+    if (fwUpdateMode.load()) return FirmwareImport::Busy;
+    if (fileBytes > 0 && fileBytes - 1 > FirmwareBytesLimit(FirmwareBlockSize())) return FirmwareImport::TooLarge;
+    return FirmwareImport::Ok;
+}
+
 FirmwareImport DeviceLink::LoadFirmwareImage(std::vector<uint8_t> image, std::string path) {
-    FirmwareImport result = FirmwareImport::Ok;
+    FirmwareImport result = CheckFirmwareImageSize(image.size());
+    if (result != FirmwareImport::Ok) return result;
     // One byte would be a checksum with no firmware to send: refuse it with
     // the empty file.
     if (image.size() < 2) {

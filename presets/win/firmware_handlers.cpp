@@ -1,0 +1,84 @@
+// The main window's side of the firmware update: the file dialog, the boxes,
+// the progress dialog and the status text, around the rules of
+// presets/firmware_update.
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/kestradlg.h"
+#include "app/loadpercent.h"
+#include "framework/filedialog.h"
+#include "res/resource.h"
+
+namespace kestra {
+
+namespace {
+
+int64_t NowMs() { return static_cast<int64_t>(::GetTickCount64()); }
+
+std::string ToUtf8(const CString& text)
+{
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+void CKestraDlg::OnImportFirmwareFile()
+{
+    CFileDialog dialog(TRUE, L"img", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, L"(*.img)|*.img|(*.*)|*.*||",
+                       this);
+    std::string path;
+    if (dialog.DoModal() == IDOK)
+        path = ToUtf8(dialog.GetPathName());
+    const FirmwareImportResult result = m_firmware.Import(path);
+    // The writer would keep queueing windows that the processor, about to
+    // restart, never takes; the next read-back starts it again.
+    if (result.stopWriter)
+        StopTimer(TIMER_WINDOW_WRITER);
+    if (result.message != 0)
+        AppMessageBox(m_hWnd, result.message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+LRESULT CKestraDlg::OnDeviceBootMode(WPARAM, LPARAM)
+{
+    if (m_firmware.OnBootMode() && !StartFirmwareUpdate())
+        PostMessage(WM_CLOSE);
+    return 0;
+}
+
+bool CKestraDlg::StartFirmwareUpdate()
+{
+    if (!m_link.HasFirmwareImage()) {
+        m_firmware.BeginAsking();
+        AppMessageBox(m_hWnd, IDS_IMPORT_FIRMWARE, MB_OK);
+        OnImportFirmwareFile();
+        if (!m_firmware.EndAsking())
+            return false;
+    }
+    if (!m_firmware.Begin(NowMs()))
+        return false;
+    CLoadPercent dialog(m_link.progress, this);
+    dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
+    const bool stalled = dialog.DoModal() == IDABORT;
+    m_firmware.DialogEnded(stalled);
+    if (stalled)
+        AppMessageBox(m_hWnd, IDS_FW_STALLED, MB_OK | MB_ICONEXCLAMATION);
+    return true;
+}
+
+void CKestraDlg::ShowFirmwareStatus()
+{
+    const std::optional<FirmwareStatusText> text = m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0);
+    if (!text)
+        return;
+    switch (*text) {
+    case FirmwareStatusText::Empty: SetDlgItemText(IDC_FIRMWARE_STATUS, L""); break;
+    case FirmwareStatusText::Updating: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATING)); break;
+    case FirmwareStatusText::Updated: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATED)); break;
+    }
+}
+
+}  // namespace kestra
