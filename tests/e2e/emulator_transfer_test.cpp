@@ -95,6 +95,10 @@ TEST_CASE("Firmware update over both links with the link's block size and the ch
         CHECK(std::equal(image.begin(), image.end() - 1, fw.data.begin()));
         CHECK(std::all_of(fw.data.begin() + image.size() - 1, fw.data.end(), [](uint8_t b) { return b == 0xFF; }));
         CHECK(fw.checksum == image.back());
+        // The processor restarts: the connection drops, and over USB the
+        // normal product id is what comes back.
+        CHECK(rig.session.Closed());
+        CHECK_FALSE(rig.session.ShowsBootProductId());
         CHECK(rig.link.fwUpdateMode == 0);
         CHECK(rig.link.progress == 1000);
         CHECK(!rig.link.HasFirmwareImage());

@@ -272,6 +272,8 @@ TEST_CASE("Firmware update over either link, with that link's block size and the
         CHECK(send({0xFF}).empty());
         CHECK(processor.Firmware().result == FirmwareResult::Ok);
         CHECK(!processor.Firmware().bootMode);
+        CHECK(processor.TakeRestart());  // once per completed update
+        CHECK_FALSE(processor.TakeRestart());
         REQUIRE(processor.Firmware().firmwareLength == image.size());
         CHECK(Bytes(processor.Firmware().data.begin(), processor.Firmware().data.begin() + blockSize + 1) ==
               Bytes(image.begin(), image.end()));

@@ -401,6 +401,9 @@ void Processor::HandleFirmware(std::span<const uint8_t> payload, LinkKind link) 
             fw.result = FirmwareResult::Ok;
             ++fw.updatesCompleted;
             fw.bootMode = false;
+            m_restartPending = true;
+            DiscardReplies();
+            Note("restarting with the new firmware");
             return;
     }
 }

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "link/device_link.h"
@@ -112,6 +113,10 @@ public:
     std::vector<uint8_t>& PresetMemory() { return m_presetMemory; }
     const FirmwareState& Firmware() const { return m_firmware; }
     void SetBootMode(bool on);
+    // After a completed update the processor restarts into its new firmware:
+    // true once per restart, and the connection it came over is gone (USB:
+    // it comes back with the normal product id).
+    bool TakeRestart() { return std::exchange(m_restartPending, false); }
 
     int saveMode = 0;
     int inputSource = 1;
@@ -150,6 +155,7 @@ private:
     std::deque<Bytes> m_outbox;
     LogSink m_log;
     bool m_hidBootReply = false;
+    bool m_restartPending = false;
 };
 
 }  // namespace kestra::emu

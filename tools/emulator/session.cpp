@@ -97,6 +97,12 @@ void Session::Command(std::span<const uint8_t> payload, std::span<const uint8_t>
     if (m_log) Log("rx", frame, DescribeCommand(payload));
     m_processor.SetLog(m_log);
     m_processor.HandleCommand(payload, m_link);
+    // A processor that restarts drops its end of the link; the program
+    // connects again (USB: finds it again) and reads it back.
+    if (m_processor.TakeRestart()) {
+        m_closed = true;
+        if (m_log) m_log("-- processor restarted: connection dropped");
+    }
 }
 
 void Session::FeedBytes(std::span<const uint8_t> bytes) {

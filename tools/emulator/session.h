@@ -76,7 +76,8 @@ public:
     std::size_t ReleaseHeld(std::size_t count = SIZE_MAX);
     std::size_t HeldCount() const { return m_held.size(); }
 
-    // A Close fault fired: nothing more goes out until Reconnect.
+    // A Close fault fired, or the processor restarted after an update:
+    // nothing more goes out until Reconnect.
     bool Closed() const { return m_closed; }
     // A new connection: the receive parser starts over, and output and replies
     // still waiting for the old connection are lost; the processor keeps its
