@@ -35,6 +35,7 @@ LRESULT CKestraDlg::OnSetupAction(WPARAM action, LPARAM powerWord)
     }
     switch (action) {
     case SETUP_FIRMWARE_UPDATE:
+        OnImportFirmwareFile();
         break;
     case SETUP_FACTORY_RESET:
         {
