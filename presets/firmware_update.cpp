@@ -20,7 +20,7 @@ FirmwareImportResult Refused(FirmwareImportOutcome outcome)
 // The name with its extension, without the folder.
 std::u16string FileName(const std::string& utf8Path)
 {
-    const size_t slash = utf8Path.find_last_of("/\");
+    const size_t slash = utf8Path.find_last_of("/\\");
     return Utf8ToUtf16(slash == std::string::npos ? utf8Path : utf8Path.substr(slash + 1));
 }
 
