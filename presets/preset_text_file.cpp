@@ -173,9 +173,12 @@ bool Within(int32_t v, uint32_t low, uint32_t high)
 PresetLineValue TestLine(const PresetLine& line, std::span<const uint16_t> text, int maxDelay, bool& replaced)
 {
     PresetLineValue v;
+    // A unit outside ASCII is never part of a number this program wrote,
+    // whatever its low byte says: the line fails its field.
+    const bool ascii = std::none_of(text.begin(), text.end(), [](uint16_t u) { return u > 0x7F; });
     if (line.field == PresetField::BandQ) {
         double q = 0;
-        if (ReadDouble(text, q) && q >= 0.1 && q <= 10.0) {
+        if (ascii && ReadDouble(text, q) && q >= 0.1 && q <= 10.0) {
             v.q = q;
         } else {
             v.q = DEFAULT_BAND_Q;
@@ -183,8 +186,7 @@ PresetLineValue TestLine(const PresetLine& line, std::span<const uint16_t> text,
         }
         return v;
     }
-    const bool hasNumber = std::none_of(text.begin(), text.end(), [](uint16_t u) { return u > 0x7F; }) &&
-                           ReadInt(text, v.number);
+    const bool hasNumber = ascii && ReadInt(text, v.number);
     const int32_t n = v.number;
     auto test = [&](bool passes, int32_t replacement) {
         if (hasNumber && passes) return;

@@ -233,6 +233,7 @@ TEST_CASE("values that fail their field are replaced, or kept where the field ha
         {"Q nan", 76, u"nan", true, [](const Model& m) { return m.eqQ[0][0] == DEFAULT_BAND_Q; }},
         {"Q inf", 76, u"inf", true, [](const Model& m) { return m.eqQ[0][0] == DEFAULT_BAND_Q; }},
         {"Q without a number", 76, u"", true, [](const Model& m) { return m.eqQ[0][0] == DEFAULT_BAND_Q; }},
+        {"Q with a unit outside ASCII", 76, u"1.5\u4E00", true, [](const Model& m) { return m.eqQ[0][0] == DEFAULT_BAND_Q; }},
         {"high-pass 25000 Hz", 14 + 94, u"25000", true, [](const Model& m) { return m.hpfFreq[0] == 20; }},
         {"high-pass slope 9", 14 + 95, u"9", true, [](const Model& m) { return m.hpfSlope[0] == SLOPE_OFF; }},
         {"low-pass type 3", 14 + 96, u"3", true, [](const Model& m) { return m.lpfType[0] == FILTER_BUTTERWORTH; }},
