@@ -66,12 +66,22 @@ void CSpectrum::OnPaint() {
     const GraphRect client = ClientRect();
     const int w = client.Width(), h = client.Height();
     HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
+    // A top-down 32-bit DIB section, so the curves can be stroked into its
+    // pixels between the GDI steps.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
     ::SetBkMode(mem, TRANSPARENT);
 
     Paint(m_list, client);
-    Run(mem, m_list);
+    Run(mem, m_list, PixelView{static_cast<uint32_t*>(bits), bits ? w : 0, bits ? h : 0});
     ++m_paints;
     if (m_recorder) m_recorder(m_list);
 
@@ -81,7 +91,7 @@ void CSpectrum::OnPaint() {
     ::DeleteDC(mem);
 }
 
-void CSpectrum::Run(HDC dc, const DisplayList& list) const {
+void CSpectrum::Run(HDC dc, const DisplayList& list, PixelView pixels) {
     HFONT fonts[GRAPH_FONT_COUNT] = {};
     for (int f = FONT_GRID; f < GRAPH_FONT_COUNT; ++f)
         fonts[f] = ::CreateFontW(list.fonts[f].height, 0, 0, 0, list.fonts[f].weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
@@ -101,6 +111,13 @@ void CSpectrum::Run(HDC dc, const DisplayList& list) const {
     std::vector<Gdiplus::PointF> points;
 
     for (const DrawStep& s : list.steps) {
+        if (s.kind == Draw::Curve && !m_gdiplusCurves) {
+            // GDI and GDI+ finish their drawing before the pixels are touched.
+            graphics.reset();
+            ::GdiFlush();
+            m_raster.Stroke(pixels, list.points.data() + s.first, s.count, s.colour);
+            continue;
+        }
         if (s.kind == Draw::Curve || s.kind == Draw::Polygon) {
             points.clear();
             for (uint32_t i = 0; i < s.count; ++i) {

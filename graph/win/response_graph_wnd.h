@@ -1,8 +1,9 @@
 // CSpectrum: the response graph control (a static with SS_NOTIFY, 1233 in the
 // main window). It is the graph's values and decisions (Spectrum) on a
 // window: it feeds them the mouse and runs each paint's display list with GDI
-// (fills, lines, texts) and GDI+ (the curves' splines, the alpha polygons)
-// into a memory bitmap that one BitBlt puts on screen.
+// (fills, lines, texts), GDI+ (the alpha polygons) and CurveRaster (the
+// curves' splines, stroked into the bitmap's pixels) into a 32-bit memory
+// bitmap that one BitBlt puts on screen.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "framework/controls.h"
 #include "framework/msgmap.h"
+#include "graph/curve_raster.h"
 #include "graph/response_graph.h"
 
 namespace kestra {
@@ -28,6 +30,9 @@ public:
     // Sees every display list the control runs (tests).
     void SetPaintRecorder(std::function<void(const DisplayList&)> recorder) { m_recorder = std::move(recorder); }
     int PaintCount() const { return m_paints; }
+    // Strokes the curves with a GDI+ pen instead (the pixel comparison's
+    // reference).
+    void StrokeCurvesWithGdiplus(bool on) { m_gdiplusCurves = on; }
 
     // Hands the window's client rectangle to the core.
     GraphRect ClientRect() const;
@@ -49,12 +54,14 @@ private:
         void Remove() override;
     };
 
-    void Run(HDC dc, const DisplayList& list) const;
+    void Run(HDC dc, const DisplayList& list, PixelView pixels);
 
     Hook m_hook;
     DisplayList m_list;
     std::function<void(const DisplayList&)> m_recorder;
     int m_paints = 0;
+    CurveRaster m_raster;
+    bool m_gdiplusCurves = false;
 };
 
 }  // namespace kestra

@@ -7,6 +7,9 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -236,6 +239,85 @@ TEST_CASE("a refresh without redraw still repaints and clears the selection") {
     CHECK(g.core().State().m_selBand == -1);
     CHECK(g.Text("F:63 Q:4.32 G:0.0") == nullptr);
     for (const DrawStep& s : g.lastSteps) CHECK(s.kind != Draw::Polygon);
+}
+
+}  // namespace kestra
+
+namespace kestra {
+
+namespace {
+
+constexpr int BLOCK = 8;
+
+// The mean colour of a block of pixels, per channel.
+std::array<int, 3> BlockMean(const test::ClientPixels& in, int bx, int by) {
+    std::array<int, 3> sum{};
+    for (int y = by * BLOCK; y < (by + 1) * BLOCK; ++y)
+        for (int x = bx * BLOCK; x < (bx + 1) * BLOCK; ++x) {
+            const COLORREF c = in.At(x, y);
+            sum[0] += GetRValue(c), sum[1] += GetGValue(c), sum[2] += GetBValue(c);
+        }
+    return {sum[0] / (BLOCK * BLOCK), sum[1] / (BLOCK * BLOCK), sum[2] / (BLOCK * BLOCK)};
+}
+
+}  // namespace
+
+// The curves stroked into the bitmap against the same list stroked with a
+// GDI+ pen. Wine's pen draws without anti-aliasing and the curves cross each
+// other everywhere, so single pixels may differ along every edge; what counts
+// is where the colour lies. Tolerance: in every 8 x 8 block the mean of each
+// colour channel is within 40 of the pen's, and within 2.5 on average over
+// the picture (today about 30 and 1.9; the same curves one pixel lower
+// already give 50-60 and 3.3-4.7).
+TEST_CASE("curves stroked into the bitmap match the GDI+ pen's, 16 overlays and a dragged band, 96 and 192 dpi") {
+    struct Case { int dpi, width, height; const char* before; const char* after; };
+    for (const Case c : {Case{96, 1100, 150, "graph_pen_96dpi.png", "graph_raster_96dpi.png"},
+                         Case{192, 1900, 300, "graph_pen_192dpi.png", "graph_raster_192dpi.png"}}) {
+        CAPTURE(c.dpi);
+        Graph g;
+        Model& m = *g.host.model;
+        for (int ch = 1; ch < CHANNEL_COUNT; ++ch) {
+            for (int b = 0; b < BAND_COUNT; ++b) m.eqGain[ch][b] = 150 + ((b * 7 + ch * 13) % 61) - 30;
+            m.hpfFreq[ch] = 40 + 10 * ch, m.hpfSlope[ch] = ch % 8;
+            m.lpfFreq[ch] = 8000 + 500 * ch, m.lpfSlope[ch] = (ch + 3) % 8, m.lpfType[ch] = ch % 3;
+        }
+        m.overlayMask = 0xFFFF;
+        g.core().SetScreenDpi(c.dpi);
+        ::SetWindowPos(g.host, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER);
+        ::SetWindowPos(g.host.spectrum, nullptr, 0, 0, c.width, c.height, SWP_NOZORDER);
+        g.Refresh();
+        const GraphPoint peak = g.core().Bezier().BandPoints(17).p[3];
+        g.Post(WM_MOUSEMOVE, peak.x, peak.y);
+        g.Post(WM_LBUTTONDOWN, peak.x, peak.y);
+        g.Post(WM_MOUSEMOVE, peak.x + 15, peak.y - c.height / 6);
+        REQUIRE(g.core().State().m_dragBand == 17);
+        REQUIRE(g.lastCurves.size() >= 16);
+
+        g.host.spectrum.StrokeCurvesWithGdiplus(true);
+        const test::ClientPixels before = test::CaptureClient(g.host.spectrum);
+        g.host.spectrum.StrokeCurvesWithGdiplus(false);
+        const test::ClientPixels after = test::CaptureClient(g.host.spectrum);
+        g.Post(WM_LBUTTONUP, peak.x + 15, peak.y - c.height / 6);
+        before.SavePng(c.before);
+        after.SavePng(c.after);
+        REQUIRE(before.width == after.width);
+
+        int worst = 0;
+        long long total = 0;
+        const int blocksX = before.width / BLOCK, blocksY = before.height / BLOCK;
+        for (int by = 0; by < blocksY; ++by) {
+            for (int bx = 0; bx < blocksX; ++bx) {
+                const auto p = BlockMean(before, bx, by), q = BlockMean(after, bx, by);
+                const int gap = std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+                worst = std::max(worst, gap);
+                total += gap;
+            }
+        }
+        const double mean = static_cast<double>(total) / (blocksX * blocksY);
+        MESSAGE(c.dpi << " dpi: largest block difference " << worst << ", mean " << mean);
+        CHECK(worst <= 40);
+        CHECK(mean <= 2.5);
+    }
 }
 
 }  // namespace kestra
