@@ -1,12 +1,14 @@
 // One paint of the response graph's display list with all sixteen curves
-// shown, a band and its Q handles selected, at 96 and 192 dpi: median and
-// 99th percentile over many paints.
+// shown, a band and its Q handles selected, at 96 and 192 dpi, and the
+// curves of that list stroked into a bitmap's pixels: median and 99th
+// percentile over many paints.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "graph/curve_raster.h"
 #include "graph/response_graph.h"
 #include "busy_graph_model.h"
 
@@ -34,6 +36,19 @@ void Run(const char* name, int width, int height, int dpi) {
     std::sort(us.begin(), us.end());
     std::printf("%-28s %5zu steps %6zu points  median %8.1f us  p99 %8.1f us\n", name, list.steps.size(),
                 list.points.size(), us[paints / 2], us[paints * 99 / 100]);
+
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x1A1818);
+    CurveRaster raster;
+    constexpr int strokes = 300;
+    std::vector<double> rs(strokes);
+    for (int i = 0; i < strokes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        raster.StrokeCurves({pixels.data(), width, height}, list);
+        rs[i] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::sort(rs.begin(), rs.end());
+    std::printf("%-28s curves stroked into pixels   median %8.1f us  p99 %8.1f us\n", "", rs[strokes / 2],
+                rs[strokes * 99 / 100]);
 }
 
 }  // namespace
