@@ -77,7 +77,12 @@ struct Answers {
                                               }
                                               return IDOK;
                                           },
-                                          [](const fw::FileDialogRequest&, CString&) { return false; }}};
+                                          [this](const fw::FileDialogRequest& r, CString&) {
+                                              std::lock_guard lock(mutex);
+                                              fileDialogs.push_back(Utf8(r.defaultExt));
+                                              return false;  // cancelled
+                                          }}};
+    std::vector<std::string> fileDialogs;
     size_t Count()
     {
         std::lock_guard lock(mutex);
@@ -253,7 +258,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
          }),
          WaitFor(w.Closed(), 3000)});
 
-    // Firmware: the dialog ends.
+    // Firmware: the dialog ends, then the import asks for an image (cancelled here).
     add(w.Open());
     add({Do([&] { PostClick(w.dialog, IDC_SETUP_FIRMWARE); }), WaitFor(w.Closed(), 3000),
          Do([&] { s.firmwareClosed = !::IsWindow(w.dialog); })});
@@ -331,6 +336,7 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
     CHECK(s.aboutShown);
     CHECK(s.setupGoneBeforeAbout);
     CHECK(s.firmwareClosed);
+    CHECK(answers.fileDialogs == std::vector<std::string>{"img"});
     CHECK(s.openAfterNo);
     CHECK(s.modelKeptAfterNo);
     CHECK(s.modelClearedAfterYes);
