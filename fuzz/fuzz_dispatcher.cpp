@@ -9,6 +9,7 @@
 // takes chunks only while it is asked for); bit 4 starts a new connection of
 // that record's link first.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "link/device_link.h"
