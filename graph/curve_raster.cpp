@@ -53,9 +53,10 @@ void CurveRaster::CoverSegment(PixelView target, PointF a, PointF b) {
         for (int x = x0; x <= x1; ++x) {
             const float px = static_cast<float>(x) - a.x, py = static_cast<float>(y) - a.y;
             const float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0.0f;
-            const float d = std::hypot(px - t * dx, py - t * dy);
-            const float cover = std::clamp(reach - d, 0.0f, 1.0f);
-            if (cover <= 0) continue;
+            const float ex = px - t * dx, ey = py - t * dy;
+            const float d2 = ex * ex + ey * ey;
+            if (d2 >= reach * reach) continue;  // most of the box: no root taken
+            const float cover = std::min(reach - std::sqrt(d2), 1.0f);
             const uint32_t index = static_cast<uint32_t>(y) * static_cast<uint32_t>(target.width) + static_cast<uint32_t>(x);
             const auto value = static_cast<uint8_t>(std::lround(cover * 255.0f));
             uint8_t& c = m_cover[index];
