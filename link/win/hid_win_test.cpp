@@ -10,6 +10,7 @@
 
 #include "link/hid_link.h"
 #include "link/win/hid_win.h"
+#include "tests/wait_until.h"
 
 #include <dbt.h>
 
@@ -128,8 +129,7 @@ TEST_CASE("links win hid: a write the device refuses stays queued and goes out o
     DeviceLink link(model);
     HidLink hid(link, transport, events, [] { return 0; });
     hid.Start();
-    for (int i = 0; i < 200 && link.hidConnected == 0; ++i) Sleep(10);
-    REQUIRE(link.hidConnected == 1);
+    REQUIRE(test::WaitUntil([&] { return link.hidConnected == 1; }, 2000));
     REQUIRE(link.SendInfoQuery());
 
     HidReport got{};
@@ -141,7 +141,9 @@ TEST_CASE("links win hid: a write the device refuses stays queued and goes out o
     CHECK(got[2] == 0x01);
     CHECK(link.hidConnected == 1);
     CHECK(events.removed == 0);
-    CHECK(link.hidTx.Empty());
+    // The link thread takes the report off the ring only once its own write
+    // has completed, which may be after the peer's read has returned.
+    CHECK(test::WaitUntil([&] { return link.hidTx.Empty(); }, 2000));
     hid.Stop();
     CloseHandle(peer);
 }

@@ -11,6 +11,7 @@
 #include "link/hid_fake.h"
 #include "link/hid_link.h"
 #include "tools/emulator/session.h"
+#include "tests/wait_until.h"
 #include "unit/link_test_util.h"
 
 namespace kestra {
@@ -35,12 +36,7 @@ struct HidFixture : test::LinkFixture {
 
     template <typename P>
     static bool WaitFor(P pred, int ms = 3000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return test::WaitUntil(pred, ms);
     }
     void QueueStaleReports() {
         const uint8_t p[] = {0x01, 0x02};
@@ -116,10 +112,10 @@ TEST_CASE("links hid: I/O that keeps failing rests between tries and loses no re
     REQUIRE(f.WaitFor([&] { return f.link.hidConnected == 1; }));
     dsp->SetIoFails(true);
     f.link.SendInfoQuery();
+    REQUIRE(f.WaitFor([&] { return dsp->FailedIoCount() > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // Resting a cycle after each failure makes a few hundred tries at most;
     // a loop that retried at once would make hundreds of thousands.
-    CHECK(dsp->FailedIoCount() > 0);
     CHECK(dsp->FailedIoCount() < 2000);
     CHECK(f.link.hidConnected == 1);
     dsp->SetIoFails(false);

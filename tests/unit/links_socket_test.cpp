@@ -9,6 +9,7 @@
 #include "link/socket.h"
 #include "link/tcp_client.h"
 #include "link/tcp_link.h"
+#include "tests/wait_until.h"
 #include "unit/link_test_util.h"
 
 namespace kestra {
@@ -42,9 +43,9 @@ TEST_CASE("links socket: the link told to reach a processor outside loopback say
     tcp.SetSendTap([&](std::span<const uint8_t>) { ++sent; });
     link.SendInfoQuery();
     tcp.Start();
+    CHECK(test::WaitUntil([&] { return tcp.Client().AddressRefused(); }, 3000));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // many attempts
     tcp.Stop();
-    CHECK(tcp.Client().AddressRefused());
     CHECK(tcp.Connections() == 0);
     CHECK(sent == 0);
     CHECK(events.messages == std::vector{LinkMessage::AddressRefused});

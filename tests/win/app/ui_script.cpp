@@ -120,6 +120,7 @@ LRESULT CALLBACK ScrollLog::Hook(int code, WPARAM wParam, LPARAM lParam)
         reinterpret_cast<HWND>(msg->lParam) == s_self->slider) {
         const int pos = static_cast<int>(::SendMessageW(s_self->slider, TBM_GETPOS, 0, 0));
         s_self->seen.emplace_back(pos, s_self->m_stored());
+        s_self->released = s_self->released || LOWORD(msg->wParam) == TB_ENDTRACK;
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

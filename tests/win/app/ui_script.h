@@ -68,6 +68,7 @@ public:
 
     HWND slider = nullptr;
     std::vector<std::pair<int, int>> seen;  // position, stored value
+    bool released = false;                  // the slider reported the end of a drag
 
 private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);

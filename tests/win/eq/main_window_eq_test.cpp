@@ -311,7 +311,9 @@ TEST_CASE("main window: a band slider dragged with the mouse stores every positi
                                    + std::to_wstring((from.y + to.y) / 2) + L" sleep 0.2 mousemove --sync "
                                    + std::to_wstring(to.x) + L" " + std::to_wstring(to.y) + L" sleep 0.2 mouseup 1");
         }),
-        Pause(1500),
+        // xdotool and the X server deliver the pointer at their own pace: the
+        // drag is over when the slider says so, however busy the machine.
+        [&] { return !started || log.released; },
         Do([&] {
             finalGain = g_model.eqGain[0][band];
             finalPos = static_cast<int>(::SendDlgItemMessageW(w.hwnd, res::BAND_SLIDER_IDS[band], TBM_GETPOS, 0, 0));

@@ -70,15 +70,22 @@ for _ in $(seq 300); do
 done
 [ -n "$window" ] || fail "the main window never showed"
 grep -q 'EqUser3 chunk' "$log" || fail "the processor was never read back"
-sleep 1.5  # the progress dialog goes, the first paints land
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
 win_x=$X win_y=$Y
 
-import -window root -crop "${WIDTH}x${HEIGHT}+${win_x}+${win_y}" -depth 8 "$work/before.ppm" || fail "no picture of the window"
+# The progress dialog goes and the first paints land when the machine lets
+# them: look again until the graph and its curve buttons are on the screen.
+found=""
+for _ in $(seq 40); do
+  sleep 0.5
+  import -window root -crop "${WIDTH}x${HEIGHT}+${win_x}+${win_y}" -depth 8 "$work/before.ppm" || continue
+  found=$(python3 "$here/find_graph.py" "$work/before.ppm") || { found=""; continue; }
+  eval "$found"
+  [ "${#button_y[@]}" -ge 15 ] && break
+  found=""
+done
 convert "$work/before.ppm" "$work/before.png" 2>/dev/null
-found=$(python3 "$here/find_graph.py" "$work/before.ppm") || fail "the graph was not found in the window"
-eval "$found"
-[ "${#button_y[@]}" -ge 15 ] || fail "${#button_y[@]} curve buttons beside the graph, wanted 16"
+[ -n "$found" ] || fail "the graph and its 16 curve buttons were not found in the window"
 
 # Band 18 stands at 1000 Hz, 0 dB after the read-back of a factory processor.
 peak_x=$((win_x + plot_left + $(python3 -c "import math; print(int(math.log10(1000 / 20) * ($plot_right - $plot_left) / 3))")))
@@ -119,7 +126,8 @@ grep -q -- '-- overlay mask 0x0004$' "$log" || fail "CH3's curve button never re
 
 # Closed as a user would, with Alt+F4.
 xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null || true
-for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+# Closing ends the link threads, which takes its time on a busy machine.
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then fail "the program did not close"; fi
 wait "$app" 2>/dev/null
 app=""
