@@ -347,6 +347,9 @@ void CKestraDlg::InitChannelSliders()
         slider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
         slider.SetTrackImages(static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_AFTER_BITMAPS[band]),
                               static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_UPTO_BITMAPS[band]));
+        // The thumb picture is wider than the trackbar's own thumb: centred
+        // on one near the edge it would stand out of the slider and be cut.
+        slider.SpanNativeThumb();
         slider.SetRange(0, GAIN_OFF, FALSE);
         slider.SetLineSize(1);
         slider.SetPageSize(0);

@@ -33,6 +33,20 @@ void CNewSliderCtrl::SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId)
                    SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
+void CNewSliderCtrl::SpanNativeThumb()
+{
+    constexpr int inset = 2;
+    CRect client;
+    GetClientRect(&client);
+    const int across = IsVertical() ? client.Width() : client.Height();
+    if (across <= 2 * inset)
+        return;
+    SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(across - 2 * inset), 0);
+    // The trackbar places its thumb anew for a new length when it paints
+    // itself, which this control never lets it do, or when it is sized.
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+}
+
 void CNewSliderCtrl::FreeTrackImages()
 {
     m_trackBefore.reset();

@@ -21,6 +21,13 @@ public:
     // The slider takes the size of the before-bitmap, keeping its place.
     void SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId);
     void FreeTrackImages();
+    // Makes the trackbar's own thumb span the track across its travel, so
+    // that a thumb picture centred on it sits on the track's middle rather
+    // than near its edge (the trackbar keeps its thumb a fixed 2 pixels in
+    // from that edge, whatever the control's width). Given after the track
+    // images, which size the slider; the trackbar takes it only when it was
+    // created with TBS_FIXEDLENGTH.
+    void SpanNativeThumb();
 
     void DrawTrack(CDC* dc, BOOL fromPaint);
     void GetThumbWindowRect(CRect& rect) const;

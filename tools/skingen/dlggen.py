@@ -31,6 +31,9 @@ from idtables import read_tables
 BUTTON = ("Button", "BS_OWNERDRAW | WS_TABSTOP")
 EDIT = ("Edit", "ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP")
 TRACKBAR = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP")
+# The level sliders' own thumb is given its length (across the track) by the
+# window, which the trackbar takes only with a fixed length from creation.
+TRACKBAR_FIXED = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP")
 COMBO = ("ComboBox", "CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP")
 STATIC = ("Static", "SS_LEFT")
 STATIC_CENTRE = ("Static", "SS_CENTER")
@@ -51,7 +54,7 @@ def strip_x(k):
 FAMILIES = {
     "CHANNEL_BUTTON_IDS": (BUTTON, lambda k: f"CH{k + 1}", lambda k: (strip_x(k), 262, 42, 12)),
     "GAIN_EDIT_IDS": (EDIT, lambda k: "", lambda k: (strip_x(k), 276, 30, 9)),
-    "LEVEL_SLIDER_IDS": (TRACKBAR, lambda k: "", lambda k: (strip_x(k), 287, 30, 50)),
+    "LEVEL_SLIDER_IDS": (TRACKBAR_FIXED, lambda k: "", lambda k: (strip_x(k), 287, 30, 50)),
     "MUTE_BUTTON_IDS": (BUTTON, lambda k: "非静音", lambda k: (strip_x(k), 340, 12, 9)),
     "PHASE_BUTTON_IDS": (BUTTON, lambda k: "  0°", lambda k: (strip_x(k) + 14, 340, 18, 9)),
     "LINK_BUTTON_IDS": (BUTTON, lambda k: "Link", lambda k: (strip_x(k), 351, 30, 9)),

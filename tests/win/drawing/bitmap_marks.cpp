@@ -40,6 +40,26 @@ SIZE BitmapSize(int id)
     return WithBitmap(id, [](HBITMAP, const BITMAP& info) { return SIZE{info.bmWidth, info.bmHeight}; });
 }
 
+BitmapPicture LoadPicture(int id)
+{
+    return WithBitmap(id, [](HBITMAP bitmap, const BITMAP& info) {
+        BitmapPicture picture;
+        if (!bitmap)
+            return picture;
+        picture.width = info.bmWidth;
+        picture.height = info.bmHeight;
+        picture.pixels.resize(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+        HDC mem = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(mem, bitmap);
+        for (int y = 0; y < info.bmHeight; ++y)
+            for (int x = 0; x < info.bmWidth; ++x)
+                picture.pixels[static_cast<size_t>(y * info.bmWidth + x)] = ::GetPixel(mem, x, y);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+        return picture;
+    });
+}
+
 bool ShowsInMiddle(const ClientPixels& shot, const RECT& r, COLORREF colour)
 {
     const int w = r.right - r.left, h = r.bottom - r.top;

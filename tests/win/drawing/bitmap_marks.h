@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "window_pixels.h"
 
@@ -15,6 +16,15 @@ COLORREF BitmapCentre(int id);
 
 // A bitmap resource's size.
 SIZE BitmapSize(int id);
+
+// A bitmap resource's pixels, read once for many comparisons.
+struct BitmapPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;  // top-down rows
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+BitmapPicture LoadPicture(int id);
 
 // Whether the colour lies in the middle of a control: the bitmap's centre
 // shows there around the caption's strokes.

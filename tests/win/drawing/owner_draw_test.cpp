@@ -1,7 +1,8 @@
 // The main window's owner-drawn buttons show the bitmaps the drawing rules
 // name, told apart by the distinct centre colour the skin generator gives
-// every button bitmap; a channel selection moves the marker, the boxes and
-// the captions. Screenshots per device type are saved for the eye.
+// every button bitmap, and every level slider shows its thumb picture whole;
+// a channel selection moves the marker, the boxes and the captions.
+// Screenshots per device type are saved for the eye.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -18,11 +19,13 @@
 #include "app_fixture.h"
 #include "link/hid_fake.h"
 #include "model/model.h"
+#include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "ui_script.h"
 #include "view/button_faces.h"
 #include "view/channel_marker.h"
+#include "view/layout.h"
 #include "bitmap_marks.h"
 #include "window_pixels.h"
 
@@ -176,9 +179,64 @@ std::vector<int> UnclearFaces(HWND hwnd, const ClientPixels& shot)
     return unclear;
 }
 
+// Channel thumbs not shown whole: each shown level slider's thumb window has
+// the size of the band's thumb picture, lies inside its slider, and shows
+// the picture's own pixels all along its four edges (a cut thumb shows the
+// track or the panel there instead).
+std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot)
+{
+    const kestra::test::BitmapPicture thumb = kestra::test::LoadPicture(
+        res::CHANNEL_SLIDER_THUMB_BITMAPS[static_cast<size_t>(kestra::DpiBand(kestra::g_dpiX))]);
+    std::vector<std::string> cut;
+    if (thumb.width < 2 || thumb.height < 2)
+        return {"no thumb picture"};
+    for (size_t c = 0; c < res::LEVEL_SLIDER_IDS.size(); ++c) {
+        HWND slider = ::GetDlgItem(hwnd, res::LEVEL_SLIDER_IDS[c]);
+        if (!slider || !::IsWindowVisible(slider))
+            continue;
+        const std::string name = "CH" + std::to_string(c + 1);
+        HWND picture = ::GetWindow(slider, GW_CHILD);
+        if (!picture) {
+            cut.push_back(name + ": no thumb window");
+            continue;
+        }
+        const RECT s = kestra::test::ChildRect(hwnd, res::LEVEL_SLIDER_IDS[c]);
+        RECT t{};
+        ::GetWindowRect(picture, &t);
+        ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&t), 2);
+        RECT native{};
+        ::SendMessageW(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&native));
+        const std::string at = " at " + std::to_string(t.left - s.left) + "," + std::to_string(t.top - s.top) +
+                               " in a slider " + std::to_string(s.right - s.left) + " wide, its own thumb at " +
+                               std::to_string(native.left) + ".." + std::to_string(native.right);
+        if (t.right - t.left != thumb.width || t.bottom - t.top != thumb.height) {
+            cut.push_back(name + ": thumb window not the picture's size" + at);
+            continue;
+        }
+        if (t.left < s.left || t.top < s.top || t.right > s.right || t.bottom > s.bottom || t.right > shot.width ||
+            t.bottom > shot.height) {
+            cut.push_back(name + ": thumb stands out of its slider" + at);
+            continue;
+        }
+        int wrong = 0;
+        const auto compare = [&](int x, int y) { wrong += shot.At(t.left + x, t.top + y) != thumb.At(x, y); };
+        for (int x = 0; x < thumb.width; ++x) {
+            compare(x, 0);
+            compare(x, thumb.height - 1);
+        }
+        for (int y = 1; y < thumb.height - 1; ++y) {
+            compare(0, y);
+            compare(thumb.width - 1, y);
+        }
+        if (wrong)
+            cut.push_back(name + ": " + std::to_string(wrong) + " edge pixels not the picture's" + at);
+    }
+    return cut;
+}
+
 }  // namespace
 
-TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for every device type and DPI band")
+TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level slider its whole thumb, for every device type and DPI band")
 {
     for (int type : {kestra::DEVICE_6CH, kestra::DEVICE_8CH, kestra::DEVICE_12CH, kestra::DEVICE_10CH,
                      kestra::DEVICE_16CH})
@@ -195,6 +253,7 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for
         HWND hwnd = nullptr;
         std::vector<Mismatch> wrong;
         std::vector<int> unclear;
+        std::vector<std::string> cutThumbs;
         size_t checked = 0;
         UiScript script(&hwnd, {
             [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
@@ -204,6 +263,7 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for
                 shot.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX)));
                 wrong = CheckButtons(hwnd, shot, 1);
                 unclear = UnclearFaces(hwnd, shot);
+                cutThumbs = CutThumbs(hwnd, shot);
                 checked = OwnerDrawnIds().size();
                 ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 return true;
@@ -220,6 +280,8 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names, for
             CAPTURE(id);
             FAIL_CHECK("the face does not fill its button or lacks its sign");
         }
+        for (const std::string& thumb : cutThumbs)
+            FAIL_CHECK("level slider thumb not whole: " << thumb);
     }
 }
 
