@@ -586,7 +586,7 @@ void CKestraDlg::OnTimer(UINT_PTR id)
 {
     m_timers.OnTimer(static_cast<int>(id));
     if (id == TIMER_STATUS)
-        ShowFirmwareStatus();
+        OnFirmwareStatusTick();
     Default();
 }
 

@@ -422,7 +422,8 @@ private:
     FirmwareUpdate m_firmware{m_link, m_options.firmwareStallMs};
     FirmwareStatusStep m_firmwareStatus;
     // Timer 11's part of the firmware update: the status text 1277.
-    void ShowFirmwareStatus();
+    void OnFirmwareStatusTick();
+    void ShowFirmwareStatus(FirmwareStatusText text);
 };
 
 // v scaled from 96 dpi to the screen's DPI (DpiBand and the two-argument

@@ -37,6 +37,9 @@ enum class FirmwareStatusText { Empty, Updating, Updated };
 class FirmwareStatusStep {
 public:
     std::optional<FirmwareStatusText> OnTick(bool updateMode);
+    // The window shows "Updating" itself when it starts an update: a transfer
+    // that ends between two ticks would otherwise never be reported.
+    FirmwareStatusText UpdateBegan() { return m_shown = FirmwareStatusText::Updating; }
     // Timer 11 empties the text on this tick after "Updated".
     static constexpr int UPDATED_TICKS = 14;
 

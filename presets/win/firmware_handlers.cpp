@@ -60,6 +60,7 @@ bool CKestraDlg::StartFirmwareUpdate()
     }
     if (!m_firmware.Begin(NowMs()))
         return false;
+    ShowFirmwareStatus(m_firmwareStatus.UpdateBegan());
     CLoadPercent dialog(m_link.progress, this);
     dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
     const bool stalled = dialog.DoModal() == IDABORT;
@@ -69,12 +70,15 @@ bool CKestraDlg::StartFirmwareUpdate()
     return true;
 }
 
-void CKestraDlg::ShowFirmwareStatus()
+void CKestraDlg::OnFirmwareStatusTick()
 {
-    const std::optional<FirmwareStatusText> text = m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0);
-    if (!text)
-        return;
-    switch (*text) {
+    if (const std::optional<FirmwareStatusText> text = m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0))
+        ShowFirmwareStatus(*text);
+}
+
+void CKestraDlg::ShowFirmwareStatus(FirmwareStatusText text)
+{
+    switch (text) {
     case FirmwareStatusText::Empty: SetDlgItemText(IDC_FIRMWARE_STATUS, L""); break;
     case FirmwareStatusText::Updating: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATING)); break;
     case FirmwareStatusText::Updated: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATED)); break;

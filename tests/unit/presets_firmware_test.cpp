@@ -271,6 +271,9 @@ TEST_CASE("timer 11's status text: Updating, Updated, then empty on the 14th tic
         CAPTURE(i);
         CHECK(step.OnTick(ticks[i].updateMode) == ticks[i].text);
     }
+    // An update that began and ended between two ticks is still reported.
+    CHECK(step.UpdateBegan() == T::Updating);
+    CHECK(step.OnTick(false) == T::Updated);
 }
 
 }  // namespace kestra
