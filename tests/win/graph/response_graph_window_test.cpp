@@ -170,8 +170,12 @@ TEST_CASE("the hook carries a drag past the control and ends it at a release out
     ::ClientToScreen(g.host.spectrum, &outside);
     INPUT move{};
     move.type = INPUT_MOUSE;
-    move.mi.dx = MulDiv(outside.x, 65536, ::GetSystemMetrics(SM_CXSCREEN));
-    move.mi.dy = MulDiv(outside.y, 65536, ::GetSystemMetrics(SM_CYSCREEN));
+    // Absolute input is scaled back to pixels by truncation, so round the
+    // 0..65535 coordinate up: a rounded one lands a pixel short on screens
+    // whose size does not divide 65536 evenly.
+    auto toAbsolute = [](int pixel, int extent) { return (pixel * 65536 + extent - 1) / extent; };
+    move.mi.dx = toAbsolute(outside.x, ::GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = toAbsolute(outside.y, ::GetSystemMetrics(SM_CYSCREEN));
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &move, sizeof move);
     Pump();
