@@ -76,12 +76,12 @@ bool DeviceLink::SendFirmwareBlock(uint8_t hi, uint8_t lo, LinkKind link) {
     const size_t dataBytes = m_fwImage.size() - 1;  // the last byte is the checksum
     const size_t blocks = (dataBytes + BlockSize - 1) / BlockSize;
     const size_t n = static_cast<size_t>(hi) * 256 + lo;
-    // A request past the image has nothing to answer with; the processor asks
-    // again or finishes with FF FF.
-    if (n >= blocks) return false;
-    const size_t begin = n * BlockSize;
+    // A request at or past the last block is answered as the last block: the
+    // next request then gets the checksum. Past the image there are no data
+    // bytes to carry, so the block is all 0xFF.
+    const size_t begin = std::min(n * BlockSize, dataBytes);
     const auto data = std::span(m_fwImage).subspan(begin, std::min(BlockSize, dataBytes - begin));
-    if (n == blocks - 1) {
+    if (n >= blocks - 1) {
         fwLastBlockSent = 1;
         fwChecksum = m_fwImage.back();
     }
@@ -100,7 +100,7 @@ bool DeviceLink::SendFirmwareBlock(uint8_t hi, uint8_t lo, LinkKind link) {
         lock.unlock();
         sent = QueuePacket(p);
     }
-    progress = n * 1000 / blocks;
+    progress = std::min<size_t>(n * 1000 / blocks, 1000);
     return sent;
 }
 

@@ -557,7 +557,6 @@ TEST_CASE("firmware update over USB: blocks, checksum, end") {
     CHECK(f.events.bootMode == 0);
     ReplyHid(f.link, Bytes{0xFF, 0x00, 0x00});
     CHECK(f.link.progress == 0);
-    ReplyHid(f.link, Bytes{0xFF, 0x00, 0x05});  // past the image: ignored
     ReplyHid(f.link, Bytes{0xFF, 0x00, 0x01});
     CHECK(f.link.progress == 500);
     CHECK(f.link.fwLastBlockSent == 1);
@@ -608,7 +607,6 @@ TEST_CASE("firmware blocks: short last block padded with FF on both links") {
     CHECK(frame[5 + 57] == 0xFF);
     CHECK(frame[516] == 0xFF);
     CHECK(frame[517] == Checksum8(std::span(frame).subspan(2, 515)));
-    CHECK_FALSE(f.link.SendFirmwareBlockTcp(0, 1));  // past the image
 
     // A newer frame queued while the old one was on its way stays pending.
     CHECK(f.link.SendFirmwareBlockTcp(0, 0));
@@ -617,6 +615,64 @@ TEST_CASE("firmware blocks: short last block padded with FF on both links") {
     REQUIRE(f.link.PeekTcpFirmwareFrame(frame, gen));
     f.link.TcpFirmwareFrameSent(gen);
     CHECK(f.link.tcpFwFramePending == 0);
+}
+
+TEST_CASE("a block request past the image is answered as the last block, all FF, then the checksum") {
+    // 112 data bytes: 2 USB blocks, 1 TCP block.
+    struct Case { bool usb; uint8_t hi, lo; };
+    const Case cases[] = {{true, 0x00, 0x02}, {true, 0x01, 0x00}, {false, 0x00, 0x01}, {false, 0xFF, 0xFE}};
+    for (const Case& c : cases) {
+        CAPTURE(c.usb);
+        CAPTURE(c.hi);
+        CAPTURE(c.lo);
+        LinkFixture f;
+        f.link.hidConnected = c.usb;
+        const Bytes image = Image(112);
+        REQUIRE(f.link.LoadFirmwareImage(image, "x.img") == FirmwareImport::Ok);
+        REQUIRE(f.link.BeginFirmwareUpdate());
+        c.usb ? DrainHid(f.link) : DrainSerial(f.link);  // FC
+        f.link.fwChecksum = 0;
+
+        const Bytes request{0xFF, c.hi, c.lo};
+        c.usb ? ReplyHid(f.link, request) : ReplyTcp(f.link, request);
+        CHECK(f.link.fwLastBlockSent == 1);
+        CHECK(f.link.fwChecksum == image.back());
+        CHECK(f.link.progress == 1000);
+        if (c.usb) {
+            const auto reports = DrainHid(f.link);
+            REQUIRE(reports.size() == 1);
+            Bytes expected(2 + 59, 0xFF);  // report id, length, FD hi lo and 56 bytes
+            expected[0] = 0x00;
+            expected[1] = 59;
+            expected[2] = 0xFD;
+            expected[3] = c.hi;
+            expected[4] = c.lo;
+            CHECK(Bytes(reports[0].begin(), reports[0].begin() + 2 + 59) == expected);
+        } else {
+            TcpFirmwareFrame frame;
+            uint32_t gen = 0;
+            REQUIRE(f.link.PeekTcpFirmwareFrame(frame, gen));
+            Bytes expected(518, 0xFF);
+            expected[0] = 0x5A;
+            expected[2] = 0xFD;
+            expected[3] = c.hi;
+            expected[4] = c.lo;
+            expected[517] = Checksum8(std::span(expected).subspan(2, 515));
+            CHECK(Bytes(frame.begin(), frame.end()) == expected);
+        }
+
+        // The next request, whatever its number, gets the image's checksum.
+        c.usb ? ReplyHid(f.link, Bytes{0xFF, 0x00, 0x00}) : ReplyTcp(f.link, Bytes{0xFF, 0x00, 0x00});
+        CHECK(f.link.fwLastBlockSent == 0);
+        const Bytes checksum{0xFE, image.back()};
+        if (c.usb) {
+            const auto reports = DrainHid(f.link);
+            REQUIRE(reports.size() == 1);
+            CHECK(Bytes(reports[0].begin() + 2, reports[0].begin() + 2 + reports[0][1]) == checksum);
+        } else {
+            CHECK(SentPayloads(f.link) == std::vector<Bytes>{checksum});
+        }
+    }
 }
 
 TEST_CASE("boot mode without an image does not lock the link in update mode") {
