@@ -27,7 +27,7 @@
 #include "link/hid_fake.h"
 #include "model/model.h"
 #include "presets/preset_text_file.h"
-#include "loopback_emulator.h"
+#include "processor_on_link.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "tools/emulator/session.h"
@@ -37,7 +37,6 @@
 using kestra::CKestraDlg;
 using kestra::LinkKind;
 using kestra::test::ItemText;
-using kestra::test::LoopbackEmulator;
 using kestra::test::UiScript;
 namespace emu = kestra::emu;
 namespace res = kestra::res;
@@ -97,68 +96,37 @@ emu::Name NameOf(const std::string& bytes)
     return name;
 }
 
-// The main window over one processor, on TCP (the loopback emulator) or on
-// USB (a fake device whose reports an emulator session answers), with the
-// emulator's log and every message box answered.
+// The main window over one processor, on TCP or on USB, with the emulator's
+// log.
 struct PresetWindow {
     PresetWindow(LinkKind kind, std::vector<emu::FaultRule> faults, LANGID language = 1033)
-        : link(kind), tcp(kind == LinkKind::Tcp ? faults : std::vector<emu::FaultRule>{}, 1),
-          usbSession(usbProcessor, LinkKind::Hid)
+        : link(kind), processor(kind, std::move(faults))
     {
         kestra::test::PrepareProcess(language);
         kestra::test::FreshModel();
-        const auto sink = [this](std::string_view line) {
-            std::lock_guard lock(logMutex);
-            log.emplace_back(line);
-        };
-        uint16_t tcpPort = tcp.Port();
-        if (kind == LinkKind::Tcp) {
-            tcp.SetLog(sink);
-        } else {
-            tcpPort = kestra::test::DeadPort();
-            usbSession.SetFaults(std::move(faults));
-            usbSession.SetLog(sink);
-            hid.Plug("dsp-16ch", kestra::HID_VENDOR_ID, kestra::HID_PRODUCT_ID)
-                ->SetResponder([this](const kestra::HidReport& report, kestra::FakeHidPort& port) {
-                    std::lock_guard lock(usbMutex);
-                    usbSession.FeedReport(report);
-                    while (usbSession.Pump(1) > 0)
-                        while (auto reply = usbSession.TakeReport())
-                            port.PushInput(*reply);
-                });
-        }
-        dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(tcpPort, hid));
+        if (kind == LinkKind::Hid)
+            processor.PlugUsb("dsp-16ch", kestra::HID_PRODUCT_ID);
+        dlg = std::make_unique<CKestraDlg>(nullptr, kestra::test::OptionsFor(processor.TcpPort(), processor.Hid()));
         app.m_pMainWnd = dlg.get();
     }
     ~PresetWindow()
     {
         app.m_pMainWnd = nullptr;
-        tcp.Stop();
+        processor.Stop();
     }
 
-    void WithProcessor(const std::function<void(emu::Processor&)>& f)
-    {
-        if (link == LinkKind::Tcp) {
-            tcp.WithProcessor(f);
-        } else {
-            std::lock_guard lock(usbMutex);
-            f(usbProcessor);
-        }
-    }
+    void WithProcessor(const std::function<void(emu::Processor&)>& f) { processor.WithProcessor(f); }
 
     // Log lines of the commands the processor received with this payload
     // (whole, or its first 14 bytes when longer: the log shows 16 of a frame).
     int Received(const std::vector<uint8_t>& payload)
     {
-        std::lock_guard lock(logMutex);
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return Shows(line, payload); }));
+        return processor.CountLog([&](const std::string& line) { return Shows(line, payload); });
     }
     // Index in the log of the first command received with this payload, or -1.
     int FirstReceived(const std::vector<uint8_t>& payload)
     {
-        std::lock_guard lock(logMutex);
-        const auto at = std::find_if(log.begin(), log.end(), [&](const std::string& line) { return Shows(line, payload); });
-        return at == log.end() ? -1 : static_cast<int>(at - log.begin());
+        return processor.FindLog([&](const std::string& line) { return Shows(line, payload); });
     }
     bool Shows(const std::string& line, const std::vector<uint8_t>& payload) const
     {
@@ -172,13 +140,7 @@ struct PresetWindow {
     }
 
     LinkKind link;
-    LoopbackEmulator tcp;
-    std::mutex usbMutex;
-    emu::Processor usbProcessor;
-    emu::Session usbSession;
-    kestra::FakeHidTransport hid;
-    std::mutex logMutex;
-    std::vector<std::string> log;
+    kestra::test::ProcessorOnLink processor;
     std::unique_ptr<CKestraDlg> dlg;
     CWinApp app;
     HWND hwnd = nullptr;

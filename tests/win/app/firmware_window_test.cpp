@@ -23,7 +23,7 @@
 #include "framework/prompts.h"
 #include "link/frame.h"
 #include "link/hid_fake.h"
-#include "loopback_emulator.h"
+#include "processor_on_link.h"
 #include "presets/firmware_image.h"
 #include "presets/setup.h"
 #include "res/resource.h"
@@ -67,26 +67,16 @@ std::wstring WriteImage(const std::wstring& name, const std::vector<uint8_t>& by
 // boot loader's product id while the processor is in its update mode and
 // with the normal one once it restarted), with the emulator's log.
 struct FirmwareWindow {
-    FirmwareWindow(LinkKind kind, bool bootAtStart, int stallMs)
-        : link(kind), usbSession(usbProcessor, LinkKind::Hid)
+    FirmwareWindow(LinkKind kind, bool bootAtStart, int stallMs) : link(kind), processor(kind)
     {
         kestra::test::PrepareProcess(1033);
         kestra::test::FreshModel();
-        const auto sink = [this](std::string_view line) {
-            std::lock_guard lock(logMutex);
-            log.emplace_back(line);
-        };
-        uint16_t port = tcp.Port();
-        if (kind == LinkKind::Tcp) {
-            tcp.SetLog(sink);
-        } else {
-            port = kestra::test::DeadPort();
-            usbSession.SetLog(sink);
+        if (kind == LinkKind::Hid) {
             if (bootAtStart)
-                usbProcessor.SetBootMode(true);
+                processor.WithProcessor([](emu::Processor& p) { p.SetBootMode(true); });
             Replug();
         }
-        kestra::KestraDlgOptions options = kestra::test::OptionsFor(port, hid);
+        kestra::KestraDlgOptions options = kestra::test::OptionsFor(processor.TcpPort(), processor.Hid());
         options.firmwareStallMs = stallMs;
         dlg = std::make_unique<kestra::CKestraDlg>(nullptr, options);
         app.m_pMainWnd = dlg.get();
@@ -94,46 +84,30 @@ struct FirmwareWindow {
     ~FirmwareWindow()
     {
         app.m_pMainWnd = nullptr;
-        tcp.Stop();
+        processor.Stop();
     }
 
-    void WithProcessor(const std::function<void(emu::Processor&)>& f)
-    {
-        if (link == LinkKind::Tcp) {
-            tcp.WithProcessor(f);
-        } else {
-            std::lock_guard lock(usbMutex);
-            f(usbProcessor);
-        }
-    }
+    void WithProcessor(const std::function<void(emu::Processor&)>& f) { processor.WithProcessor(f); }
 
     // The USB device as the processor shows itself now: a new device after
     // a restart into or out of the boot loader.
     void Replug()
     {
-        bool boot, restarted;
-        {
-            std::lock_guard lock(usbMutex);
-            boot = usbSession.ShowsBootProductId();
-            restarted = usbSession.Closed();
+        bool boot = false, restarted = false;
+        processor.WithUsbSession([&](emu::Session& session) {
+            boot = session.ShowsBootProductId();
+            restarted = session.Closed();
             if (restarted)
-                usbSession.Reconnect();
-        }
+                session.Reconnect();
+        });
         if (plugged && boot == pluggedBoot && !restarted)
             return;
         if (plugged)
-            hid.Unplug(pluggedPath);
+            processor.Hid().Unplug(pluggedPath);
         pluggedPath = "dsp-" + std::to_string(++plugs);
         pluggedBoot = boot;
         plugged = true;
-        hid.Plug(pluggedPath, kestra::HID_VENDOR_ID, boot ? kestra::HID_PRODUCT_ID_BOOT : kestra::HID_PRODUCT_ID)
-            ->SetResponder([this](const kestra::HidReport& report, kestra::FakeHidPort& p) {
-                std::lock_guard lock(usbMutex);
-                usbSession.FeedReport(report);
-                while (usbSession.Pump(1) > 0)
-                    while (auto reply = usbSession.TakeReport())
-                        p.PushInput(*reply);
-            });
+        processor.PlugUsb(pluggedPath, boot ? kestra::HID_PRODUCT_ID_BOOT : kestra::HID_PRODUCT_ID);
     }
     // A script step that follows the USB processor's restarts; done at once.
     Step FollowUsb()
@@ -148,25 +122,18 @@ struct FirmwareWindow {
     // Log lines of commands the processor received whose meaning holds this text.
     int Received(const std::string& meaning)
     {
-        std::lock_guard lock(logMutex);
-        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return processor.CountLog([&](const std::string& line) {
             return line.rfind("rx ", 0) == 0 && line.find(meaning) != std::string::npos;
-        }));
+        });
     }
     std::string Status() { return kestra::test::ItemText(hwnd, IDC_FIRMWARE_STATUS); }
     bool DialogOpen() { return !kestra::test::OtherVisibleDialogs(hwnd).empty(); }
 
     LinkKind link;
-    kestra::test::LoopbackEmulator tcp{{}, 1};
-    std::mutex usbMutex;
-    emu::Processor usbProcessor;
-    emu::Session usbSession;
-    kestra::FakeHidTransport hid;
+    kestra::test::ProcessorOnLink processor;
     std::string pluggedPath;
     bool plugged = false, pluggedBoot = false;
     int plugs = 0;
-    std::mutex logMutex;
-    std::vector<std::string> log;
     std::unique_ptr<kestra::CKestraDlg> dlg;
     CWinApp app;
     HWND hwnd = nullptr;
@@ -342,7 +309,7 @@ TEST_CASE("a processor that stops asking: the progress dialog closes with a mess
         [&] { return kestra::g_model.eqUser3Valid == 1 && !w.DialogOpen(); },
         kestra::test::Do([&] { ::PostMessageW(hwnd, kestra::WM_SETUP_ACTION, kestra::SETUP_FIRMWARE_UPDATE, 0); }),
         [&] { return w.Received("enter firmware-update mode") == 1; },
-        kestra::test::Do([&] { w.tcp.SetSilent(true); }),
+        kestra::test::Do([&] { w.processor.Tcp().SetSilent(true); }),
         kestra::test::Do([&] { ::PostMessageW(hwnd, kestra::WM_DEVICE_BOOTMODE, 0, 0); }),
         [&] { return w.DialogOpen(); },
         kestra::test::Do([&] { sawDialog = true; }),
