@@ -1,39 +1,99 @@
 #!/usr/bin/env bash
-# Start-up time of the program under wine64: from launching Kestra.exe to its
-# main window being visible, over several runs (the first one also pays for
-# starting the wineserver when none runs).
+# Start-up times of the program under wine64, over several runs, each beside a
+# trivial Win32 window program started the same way (the floor that Wine sets):
+#   1. launch to the first window shown, the machine-model chooser, with no
+#      processor on the link;
+#   2. launch to the main window shown laid out for an identified processor,
+#      with the emulator serving 127.0.0.1:6000 (the chooser closes by itself
+#      once the processor has identified itself).
+# The first run also pays for starting the wineserver when none runs.
 # Usage: bench/startup.sh [Kestra.exe] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 exe=$(realpath "${1:-build/mingw-x64/app/Kestra.exe}")
 runs=${2:-5}
+trivial=$(realpath "$(dirname "$exe")/../bench/win/kestra_trivial_window.exe")
+emulator=$root/build/native/tools/kestra_emulator
 . scripts/wine-env.sh
 kestra_prepare_prefix
 kestra_ensure_display
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+emu_pid=""
+cleanup() {
+  if [ -n "$emu_pid" ]; then kill "$emu_pid" 2>/dev/null || true; wait "$emu_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 printf '\x09\x04' > "$work/DspLanguage.ini"
 cd "$work"
 
-times=()
-for run in $(seq "$runs"); do
+# Any visible window of the program's class.
+any_window() { xdotool search --onlyvisible --class "$1" >/dev/null 2>&1; }
+# The main window: the chooser and the progress dialog are far narrower.
+main_window() {
+  local w width
+  for w in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+    # A window may go between the search and this question.
+    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    [ "${width:-0}" -gt 1000 ] && return 0
+  done
+  return 1
+}
+
+# time_to EXE CLASS TEST: ms from launching EXE to TEST CLASS succeeding, or empty.
+time_to() {
+  local exe=$1 class=$2 test=$3 start shown="" app
   start=$(date +%s%N)
   "$KESTRA_WINE" "$exe" >/dev/null 2>&1 &
   app=$!
-  shown=""
   for _ in $(seq 3000); do
-    if xdotool search --onlyvisible --class "kestra.exe" >/dev/null 2>&1; then shown=$(date +%s%N); break; fi
+    if "$test" "$class"; then shown=$(date +%s%N); break; fi
     sleep 0.01
   done
-  "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+  "$KESTRA_WINE" taskkill /im "$(basename "$exe")" >/dev/null 2>&1 || true
   wait "$app" || true
-  if [ -z "$shown" ]; then echo "run $run: the window never showed"; continue; fi
-  ms=$(( (shown - start) / 1000000 ))
-  times+=("$ms")
-  echo "run $run: main window visible after $ms ms"
-done
-if [ ${#times[@]} -gt 0 ]; then
-  median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  echo "startup (launch to visible main window, median of ${#times[@]}): $median ms"
+  [ -n "$shown" ] && echo $(( (shown - start) / 1000000 ))
+  return 0
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# measure NAME EXE CLASS TEST: runs, prints each and the median.
+measure() {
+  local name=$1 times=() ms
+  for run in $(seq "$runs"); do
+    ms=$(time_to "$2" "$3" "$4")
+    if [ -z "$ms" ]; then echo "  $name, run $run: never shown"; continue; fi
+    times+=("$ms")
+    echo "  $name, run $run: $ms ms"
+  done
+  if [ ${#times[@]} -gt 0 ]; then
+    echo "$(median "${times[@]}")" > "$work/$name.median"
+  fi
+}
+
+figure() { [ -f "$work/$1.median" ] && cat "$work/$1.median" || echo "-"; }
+
+if ss -ltn 2>/dev/null | grep -q '127.0.0.1:6000 \|\*:6000 \|0.0.0.0:6000 '; then
+  echo "note: something already listens on port 6000; the chooser may close early" >&2
 fi
+echo "first window shown (no processor)"
+measure chooser "$exe" kestra.exe any_window
+measure trivial "$trivial" kestra_trivial_window.exe any_window
+
+echo "main window laid out for an identified processor (emulator on 127.0.0.1:6000)"
+"$emulator" --port 6000 --log "$work/emulator.log" > "$work/emulator.out" 2>&1 &
+emu_pid=$!
+for _ in $(seq 100); do grep -q listening "$work/emulator.out" 2>/dev/null && break; sleep 0.02; done
+if grep -q listening "$work/emulator.out"; then
+  measure identified "$exe" kestra.exe main_window
+  measure trivial2 "$trivial" kestra_trivial_window.exe any_window
+else
+  echo "  the emulator did not start (is port 6000 taken?): $(cat "$work/emulator.out")"
+fi
+
+echo "startup, median of $runs runs, beside a trivial Win32 window started the same way:"
+echo "  first window (the model chooser) shown:          $(figure chooser) ms (trivial window: $(figure trivial) ms)"
+echo "  main window laid out for an identified processor: $(figure identified) ms (trivial window: $(figure trivial2) ms)"

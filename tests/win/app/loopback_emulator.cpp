@@ -111,7 +111,14 @@ void LoopbackEmulator::Serve(uintptr_t handle)
     auto nextReply = Clock::now();
     char buffer[4096];
     while (!m_stop) {
-        const bool readable = Readable(client, 2);
+        // Unpaced, replies that wait go out at once, as fast as the wire takes them.
+        bool pending = false;
+        if (m_paceMs == 0) {
+            lock.lock();
+            pending = m_processor.HasReply();
+            lock.unlock();
+        }
+        const bool readable = Readable(client, pending ? 0 : 2);
         lock.lock();
         if (logVersion != m_logVersion) {
             session.SetLog(m_log);
@@ -127,7 +134,7 @@ void LoopbackEmulator::Serve(uintptr_t handle)
         if (m_silent)
             m_processor.DiscardReplies();
         if (m_processor.HasReply() && Clock::now() >= nextReply) {
-            session.Pump(1);
+            session.Pump(m_paceMs > 0 ? 1 : m_processor.PendingReplies());
             nextReply = Clock::now() + std::chrono::milliseconds(m_paceMs);
         }
         std::vector<uint8_t> out = session.HasOutput() ? session.TakeBytes() : std::vector<uint8_t>{};

@@ -18,6 +18,7 @@ namespace kestra::test {
 
 class LoopbackEmulator {
 public:
+    // paceMs: the time between two replies; 0 sends what waits at once.
     explicit LoopbackEmulator(std::vector<emu::FaultRule> faults = {}, int paceMs = 1);
     ~LoopbackEmulator();
 
