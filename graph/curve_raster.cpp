@@ -15,7 +15,12 @@ constexpr float FLAT_STEP = 1.5f;
 constexpr int MAX_SUBDIVISIONS = 256;
 
 PointF Lerp(PointF a, PointF b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-float Length(PointF a, PointF b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// hypot of two floats in double precision: exact enough to match hypotf and
+// free of the library call, which costs more than the rest of the flattening.
+float Length(PointF a, PointF b) {
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
 
 }  // namespace
 
@@ -40,27 +45,32 @@ void CurveRaster::Flatten(const PointF* p, size_t n, std::vector<PointF>& out) {
 
 // Pixel (x, y) is centred on the point (x, y), as GDI+ places pixels by
 // default; its coverage is how much of it lies within the pen's half width of
-// the segment, approximated by its centre's distance.
+// the segment, approximated by its centre's distance. Only pixels strictly
+// within reach of the segment's box are visited: one at the reach itself or
+// beyond would be covered by nothing.
 void CurveRaster::CoverSegment(PixelView target, PointF a, PointF b) {
     constexpr float reach = PEN_WIDTH / 2 + 0.5f;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
-    const int x1 = std::min(target.width - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
-    const int y1 = std::min(target.height - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)) + 1);
+    const int x1 = std::min(target.width - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)) + 1);
+    const int y1 = std::min(target.height - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)) - 1);
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float len2 = dx * dx + dy * dy;
     for (int y = y0; y <= y1; ++y) {
+        const float py = static_cast<float>(y) - a.y;
+        uint8_t* cover = m_cover.data() + static_cast<size_t>(y) * static_cast<size_t>(target.width);
         for (int x = x0; x <= x1; ++x) {
-            const float px = static_cast<float>(x) - a.x, py = static_cast<float>(y) - a.y;
+            const float px = static_cast<float>(x) - a.x;
             const float t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0.0f;
             const float ex = px - t * dx, ey = py - t * dy;
             const float d2 = ex * ex + ey * ey;
-            if (d2 >= reach * reach) continue;  // most of the box: no root taken
-            const float cover = std::min(reach - std::sqrt(d2), 1.0f);
-            const uint32_t index = static_cast<uint32_t>(y) * static_cast<uint32_t>(target.width) + static_cast<uint32_t>(x);
-            const auto value = static_cast<uint8_t>(std::lround(cover * 255.0f));
-            uint8_t& c = m_cover[index];
-            if (c == 0) m_touched.push_back(index);
+            if (d2 >= reach * reach) continue;  // the box's corners: no root taken
+            // Rounded half up, as lround for these non-negative values, in
+            // double where adding the half is exact.
+            const float amount = std::min(reach - std::sqrt(d2), 1.0f) * 255.0f;
+            const auto value = static_cast<uint8_t>(static_cast<double>(amount) + 0.5);
+            uint8_t& c = cover[x];
+            if (c == 0) m_touched.push_back(static_cast<uint32_t>(&c - m_cover.data()));
             c = std::max(c, value);
         }
     }

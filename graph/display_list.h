@@ -4,6 +4,7 @@
 // between paints, so a repaint allocates nothing once they have grown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,16 +47,22 @@ struct DrawStep {
     int ax = 0, ay = 0, bx = 0, by = 0;
     uint32_t first = 0, count = 0;  // points (Curve, Polygon)
     char text[48] = {};
+    bool operator==(const DrawStep&) const = default;
 };
 
 struct DisplayList {
     std::vector<DrawStep> steps;
     std::vector<PointF> points;
     FontSpec fonts[GRAPH_FONT_COUNT];
+    // steps[0, backgroundSteps) are the background and the grid, which follow
+    // from the client size and the DPI band alone: a window may keep their
+    // pixels and paint only the rest while they stay the same.
+    size_t backgroundSteps = 0;
 
     void Clear() {
         steps.clear();
         points.clear();
+        backgroundSteps = 0;
     }
 };
 

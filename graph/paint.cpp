@@ -71,9 +71,11 @@ void Spectrum::Paint(DisplayList& list, const GraphRect& client, CurveSink* sink
     list.fonts[FONT_BAND_NUMBER] = {GRAPH_FACE, numberHeights[m_s.m_dpiBand], FW_MEDIUM_WEIGHT};
 
     AddFill(list, client, BACKGROUND);
+    list.backgroundSteps = list.steps.size();
     const GraphLayout& l = m_s.m_layout;
     if (!l.Usable()) return;  // too low to plot anything
     DrawGrid(list);
+    list.backgroundSteps = list.steps.size();
 
     // Channels behind the current one, higher channels over lower ones.
     const int overlay = GetOverlayMask();

@@ -3,6 +3,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@ CSpectrum::CSpectrum(Model& model, std::recursive_mutex* mutex) : Spectrum(model
 
 CSpectrum::~CSpectrum() {
     if (m_hWnd) ::kestra::RemoveDragHook(m_hWnd);
+    ReleaseCanvas();
 }
 
 bool CSpectrum::Hook::Install(const GraphLayout& plot) {
@@ -61,44 +64,131 @@ GraphRect CSpectrum::ClientRect() const {
     return {rc.left, rc.top, rc.right, rc.bottom};
 }
 
-void CSpectrum::OnPaint() {
-    CPaintDC dc(this);
-    const GraphRect client = ClientRect();
-    const int w = client.Width(), h = client.Height();
-    HDC mem = ::CreateCompatibleDC(dc);
+bool CSpectrum::FontKey::Matches(const FontSpec& spec) const {
+    return height == spec.height && weight == spec.weight && face == spec.face;
+}
+
+void CSpectrum::FontKey::Take(const FontSpec& spec) {
+    face = spec.face;
+    height = spec.height;
+    weight = spec.weight;
+}
+
+bool CSpectrum::PrepareCanvas(HDC screen, int width, int height) {
+    if (m_canvas.bits && m_canvas.width == width && m_canvas.height == height) return true;
+    ReleaseCanvas();
+    if (width <= 0 || height <= 0) return false;
+    HDC dc = ::CreateCompatibleDC(screen);
     // A top-down 32-bit DIB section, so the curves can be stroked into its
     // pixels between the GDI steps.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
-    ::SetBkMode(mem, TRANSPARENT);
-
-    Paint(m_list, client);
-    Run(mem, m_list, PixelView{static_cast<uint32_t*>(bits), bits ? w : 0, bits ? h : 0});
-    ++m_paints;
-    if (m_recorder) m_recorder(m_list);
-
-    ::BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(mem);
+    HBITMAP bitmap = dc ? ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (!bitmap || !bits) {
+        if (bitmap) ::DeleteObject(bitmap);
+        if (dc) ::DeleteDC(dc);
+        return false;
+    }
+    m_canvas.dc = dc;
+    m_canvas.bitmap = bitmap;
+    m_canvas.oldBitmap = ::SelectObject(dc, bitmap);
+    m_canvas.defaultFont = ::GetCurrentObject(dc, OBJ_FONT);
+    m_canvas.bits = static_cast<uint32_t*>(bits);
+    m_canvas.width = width;
+    m_canvas.height = height;
+    ::SetBkMode(dc, TRANSPARENT);
+    return true;
 }
 
-void CSpectrum::Run(HDC dc, const DisplayList& list, PixelView pixels) {
-    HFONT fonts[GRAPH_FONT_COUNT] = {};
-    for (int f = FONT_GRID; f < GRAPH_FONT_COUNT; ++f)
-        fonts[f] = ::CreateFontW(list.fonts[f].height, 0, 0, 0, list.fonts[f].weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
-                                 FF_SWISS, Wide(list.fonts[f].face).c_str());
-    HPEN solid = nullptr, dot = nullptr;
-    HGDIOBJ defaultFont = ::GetCurrentObject(dc, OBJ_FONT);
-    HGDIOBJ defaultPen = ::GetCurrentObject(dc, OBJ_PEN);
+void CSpectrum::ReleaseCanvas() {
+    if (m_canvas.dc) {
+        // The DC's own objects go back before ours are deleted.
+        ::SelectObject(m_canvas.dc, m_canvas.defaultFont);
+        ::SelectObject(m_canvas.dc, ::GetStockObject(BLACK_PEN));
+        ::SelectObject(m_canvas.dc, m_canvas.oldBitmap);
+        ::DeleteDC(m_canvas.dc);
+    }
+    if (m_canvas.bitmap) ::DeleteObject(m_canvas.bitmap);
+    m_canvas = Canvas{};
+    m_background = Background{};
+    for (HFONT& f : m_fonts) {
+        if (f) ::DeleteObject(f);
+        f = nullptr;
+    }
+    for (FontKey& k : m_fontKeys) k = FontKey{};
+    for (HPEN& p : m_pens) {
+        if (p) ::DeleteObject(p);
+        p = nullptr;
+    }
+}
+
+bool CSpectrum::SameBackground(const DisplayList& list) const {
+    const Background& b = m_background;
+    if (b.pixels.size() != static_cast<size_t>(m_canvas.width) * static_cast<size_t>(m_canvas.height)) return false;
+    if (b.steps.size() != list.backgroundSteps) return false;
+    for (int f = 0; f < GRAPH_FONT_COUNT; ++f)
+        if (!b.fonts[f].Matches(list.fonts[f])) return false;
+    return std::equal(b.steps.begin(), b.steps.end(), list.steps.begin());
+}
+
+void CSpectrum::OnPaint() {
+    CPaintDC dc(this);
+    const GraphRect client = ClientRect();
+    const int w = client.Width(), h = client.Height();
+    Paint(m_list, client);
+    if (PrepareCanvas(dc, w, h)) {
+        const size_t back = std::min(m_list.backgroundSteps, m_list.steps.size());
+        const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(uint32_t);
+        if (SameBackground(m_list)) {
+            std::memcpy(m_canvas.bits, m_background.pixels.data(), bytes);
+        } else {
+            Run(m_list, 0, back);
+            ::GdiFlush();
+            m_background.steps.assign(m_list.steps.begin(), m_list.steps.begin() + static_cast<std::ptrdiff_t>(back));
+            for (int f = 0; f < GRAPH_FONT_COUNT; ++f) m_background.fonts[f].Take(m_list.fonts[f]);
+            m_background.pixels.assign(m_canvas.bits, m_canvas.bits + static_cast<size_t>(w) * static_cast<size_t>(h));
+        }
+        Run(m_list, back, m_list.steps.size());
+        ::GdiFlush();
+        ::BitBlt(dc, 0, 0, w, h, m_canvas.dc, 0, 0, SRCCOPY);
+    }
+    ++m_paints;
+    if (m_recorder) m_recorder(m_list);
+}
+
+HFONT CSpectrum::Font(const DisplayList& list, GraphFont font) {
+    if (font <= FONT_DEFAULT || font >= GRAPH_FONT_COUNT) return nullptr;
+    const FontSpec& spec = list.fonts[font];
+    if (!m_fonts[font] || !m_fontKeys[font].Matches(spec)) {
+        ::SelectObject(m_canvas.dc, m_canvas.defaultFont);
+        if (m_fonts[font]) ::DeleteObject(m_fonts[font]);
+        m_fonts[font] = ::CreateFontW(spec.height, 0, 0, 0, spec.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_SWISS,
+                                      Wide(spec.face).c_str());
+        m_fontKeys[font].Take(spec);
+    }
+    return m_fonts[font];
+}
+
+HPEN CSpectrum::Pen(PenStyle style, Argb colour) {
+    const int i = style == PenStyle::Dot ? 1 : 0;
+    if (!m_pens[i] || !(m_penColours[i] == colour)) {
+        ::SelectObject(m_canvas.dc, ::GetStockObject(BLACK_PEN));
+        if (m_pens[i]) ::DeleteObject(m_pens[i]);
+        m_pens[i] = ::CreatePen(style == PenStyle::Dot ? PS_DOT : PS_SOLID, 0, ToColorRef(colour));
+        m_penColours[i] = colour;
+    }
+    return m_pens[i];
+}
+
+void CSpectrum::Run(const DisplayList& list, size_t from, size_t to) {
+    HDC dc = m_canvas.dc;
+    const PixelView pixels = m_canvas.Pixels();
     // GDI+ draws through its own object; it is let go before GDI draws on.
     std::unique_ptr<Gdiplus::Graphics> graphics;
     const auto gdiplus = [&]() -> Gdiplus::Graphics& {
@@ -110,7 +200,8 @@ void CSpectrum::Run(HDC dc, const DisplayList& list, PixelView pixels) {
     };
     std::vector<Gdiplus::PointF> points;
 
-    for (const DrawStep& s : list.steps) {
+    for (size_t i = from; i < to; ++i) {
+        const DrawStep& s = list.steps[i];
         if (s.kind == Draw::Curve && !m_gdiplusCurves) {
             // GDI and GDI+ finish their drawing before the pixels are touched.
             graphics.reset();
@@ -120,8 +211,8 @@ void CSpectrum::Run(HDC dc, const DisplayList& list, PixelView pixels) {
         }
         if (s.kind == Draw::Curve || s.kind == Draw::Polygon) {
             points.clear();
-            for (uint32_t i = 0; i < s.count; ++i) {
-                const PointF& p = list.points[s.first + i];
+            for (uint32_t k = 0; k < s.count; ++k) {
+                const PointF& p = list.points[s.first + k];
                 points.emplace_back(p.x, p.y);
             }
             if (s.kind == Draw::Curve) {
@@ -142,16 +233,14 @@ void CSpectrum::Run(HDC dc, const DisplayList& list, PixelView pixels) {
             ::DeleteObject(brush);
             break;
         }
-        case Draw::Line: {
-            HPEN& pen = s.pen == PenStyle::Dot ? dot : solid;
-            if (!pen) pen = ::CreatePen(s.pen == PenStyle::Dot ? PS_DOT : PS_SOLID, 0, ToColorRef(s.colour));
-            ::SelectObject(dc, pen);
+        case Draw::Line:
+            ::SelectObject(dc, Pen(s.pen, s.colour));
             ::MoveToEx(dc, s.ax, s.ay, nullptr);
             ::LineTo(dc, s.bx, s.by);
             break;
-        }
         case Draw::Text: {
-            ::SelectObject(dc, fonts[s.font] ? static_cast<HGDIOBJ>(fonts[s.font]) : defaultFont);
+            HFONT font = Font(list, s.font);
+            ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : m_canvas.defaultFont);
             ::SetTextColor(dc, ToColorRef(s.colour));
             const std::wstring text = Wide(s.text);
             ::TextOutW(dc, s.ax, s.ay, text.c_str(), static_cast<int>(text.size()));
@@ -160,17 +249,11 @@ void CSpectrum::Run(HDC dc, const DisplayList& list, PixelView pixels) {
         default: break;
         }
     }
-    graphics.reset();
-    ::SelectObject(dc, defaultFont);
-    ::SelectObject(dc, defaultPen);
-    for (HFONT f : fonts)
-        if (f) ::DeleteObject(f);
-    if (solid) ::DeleteObject(solid);
-    if (dot) ::DeleteObject(dot);
 }
 
 void CSpectrum::OnDestroy() {
     Spectrum::RemoveDragHook();
+    ReleaseCanvas();
     Default();
 }
 

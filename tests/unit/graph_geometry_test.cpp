@@ -1,10 +1,12 @@
 // Where the graph puts its plot, band and filter points, labels and markers.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "graph_fixture.h"
 
@@ -179,12 +181,56 @@ TEST_CASE("grid: edges, dotted decades, labels and fonts by DPI band") {
     CHECK(list.fonts[FONT_GRID].weight == 500);
 }
 
+// A window keeps the background's pixels while these steps stay the same, so
+// they hold the fill and the grid and nothing that a selection, a hover,
+// the overlays or the curves change.
+TEST_CASE("the background steps are the fill and the grid, whatever the curves and the selection") {
+    GraphFixture f;
+    f.Refresh();
+    const DisplayList plain = f.Paint();
+    REQUIRE(plain.backgroundSteps == 1 + 4 + 26 + 5 + 10 + 7);
+    for (size_t i = 0; i < plain.steps.size(); ++i) {
+        const DrawStep& s = plain.steps[i];
+        const bool grid = s.kind == Draw::FillRect || s.kind == Draw::Line || (s.kind == Draw::Text && s.font == FONT_GRID);
+        CHECK(grid == (i < plain.backgroundSteps));
+    }
+    const std::vector<DrawStep> background(plain.steps.begin(), plain.steps.begin() + static_cast<std::ptrdiff_t>(plain.backgroundSteps));
+
+    const struct {
+        const char* what;
+        void (*change)(GraphFixture&);
+    } changes[] = {
+        {"band selected", [](GraphFixture& g) { g.graph.SelectBand(12); }},
+        {"filter selected", [](GraphFixture& g) { g.graph.SelectFilterHandle(1, false); }},
+        {"band hovered and dragged", [](GraphFixture& g) {
+             g.graph.OnMouseMove({623, 69});
+             g.graph.OnLButtonDown({623, 69});
+             g.graph.OnMouseMove({640, 30});
+         }},
+        {"overlays and boosted bands", [](GraphFixture& g) {
+             g.m->overlayMask = 0xFFFF;
+             g.m->eqGain[3][5] = 20, g.m->eqGain[0][10] = 280;
+             g.Refresh();
+         }},
+    };
+    for (const auto& c : changes) {
+        CAPTURE(c.what);
+        GraphFixture g;
+        g.Refresh();
+        c.change(g);
+        const DisplayList& list = g.Paint();
+        REQUIRE(list.backgroundSteps == background.size());
+        CHECK(std::equal(background.begin(), background.end(), list.steps.begin()));
+    }
+}
+
 TEST_CASE("a control under 38 pixels high paints its background only") {
     GraphFixture f(1100, 37, 96);
     f.Refresh();
     const DisplayList& list = f.Paint();
     REQUIRE(list.steps.size() == 1);
     CHECK(list.steps[0].kind == Draw::FillRect);
+    CHECK(list.backgroundSteps == 1);
 }
 
 }  // namespace kestra

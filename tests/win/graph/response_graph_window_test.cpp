@@ -325,3 +325,45 @@ TEST_CASE("curves stroked into the bitmap match the GDI+ pen's, 16 overlays and 
 }
 
 }  // namespace kestra
+
+namespace kestra {
+
+// The control keeps its bitmap, fonts and pens between paints and copies its
+// background in while the background's steps stay the same. A DPI change at
+// the same size must draw the new grid and fonts, and a repaint from the
+// kept background must show what drawing it afresh shows.
+TEST_CASE("a repaint after a DPI change at the same size shows what a freshly made bitmap shows") {
+    const auto busy = [](Graph& g, int dpi, int width, int height) {
+        Model& m = *g.host.model;
+        m.eqGain[0][8] = 60, m.eqGain[0][20] = 250, m.hpfFreq[0] = 80, m.hpfSlope[0] = 3;
+        m.eqGain[5][12] = 40, m.lpfFreq[5] = 9000, m.lpfSlope[5] = 2;
+        m.overlayMask = 0x0021;
+        g.core().SetScreenDpi(dpi);
+        ::SetWindowPos(g.host, nullptr, 0, 0, width, height, SWP_NOZORDER);
+        ::SetWindowPos(g.host.spectrum, nullptr, 0, 0, width, height, SWP_NOZORDER);
+        g.Refresh();
+        g.core().SelectBand(20);
+        Pump();
+    };
+    for (const int dpi : {192, 120}) {
+        CAPTURE(dpi);
+        // First painted at 96 dpi, then at the new DPI in the same bitmap.
+        Graph g;
+        busy(g, dpi, 1100, 150);
+        const test::ClientPixels repainted = test::CaptureClient(g.host.spectrum);
+        g.host.spectrum.DropKeptBitmap();
+        const test::ClientPixels fresh = test::CaptureClient(g.host.spectrum);
+        REQUIRE(repainted.width == 1100);
+        REQUIRE(fresh.width == 1100);
+        size_t differing = 0;
+        for (size_t i = 0; i < fresh.bgrx.size(); ++i) differing += fresh.bgrx[i] != repainted.bgrx[i];
+        CHECK(differing == 0);
+        if (dpi == 192) {  // its grid font is taller: the picture really changed
+            Graph at96;
+            busy(at96, 96, 1100, 150);
+            CHECK(test::CaptureClient(at96.host.spectrum).bgrx != repainted.bgrx);
+        }
+    }
+}
+
+}  // namespace kestra
