@@ -16,16 +16,22 @@ runs=${2:-5}
 trivial=$(realpath "$(dirname "$exe")/../bench/win/kestra_trivial_window.exe")
 emulator=$root/build/native/tools/kestra_emulator
 . scripts/wine-env.sh
-kestra_prepare_prefix
-kestra_ensure_display
-
 work=$(mktemp -d)
 emu_pid=""
 cleanup() {
   if [ -n "$emu_pid" ]; then kill "$emu_pid" 2>/dev/null || true; wait "$emu_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
-trap cleanup EXIT
+# On the display someone gave, with their prefix; with none that answers, on
+# a screen and a prefix of our own (its first run pays for a new wineserver),
+# both gone again at the end.
+if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then
+  trap cleanup EXIT
+  kestra_prepare_prefix
+else
+  kestra_trap_private_session cleanup
+  kestra_begin_private_session
+fi
 printf '\x09\x04' > "$work/DspLanguage.ini"
 cd "$work"
 

@@ -22,21 +22,26 @@ ctest --preset native --timeout 600
 
 step "Windows x86_64 build + tests under wine64"
 . scripts/wine-env.sh
-kestra_prepare_prefix
-# The largest dialog (the mix levels, 16 outputs at 192 dpi) is 3265 x 1553.
-KESTRA_XVFB_SCREEN=${KESTRA_XVFB_SCREEN:-3300x1700x24} kestra_ensure_display
+# This run's own X screen and Wine prefix (a copy of the prepared one, so a
+# wineserver of its own): two runs on one machine never draw on each other's
+# screen or see each other's programs. Both go when the run ends, however it
+# ends. The largest dialog (the mix levels, 16 outputs at 192 dpi) is
+# 3265 x 1553.
+kestra_trap_private_session
+kestra_begin_private_session "${KESTRA_XVFB_SCREEN:-3300x1700x24}"
+echo "X screen $DISPLAY (Xvfb $KESTRA_XVFB_PID), Wine prefix $WINEPREFIX"
 # A persistent wineserver saves seconds per test program; its output must not
 # hold ctest's pipe open.
 "$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null &
 # Wine's services start with the first program and inherit its output: start
 # them here, detached, rather than inside the first test.
 "$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
-trap '"$KESTRA_WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 # The Windows build's link is also tested against the native emulator of the
 # build above, over loopback.
 cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" >/dev/null
-cmake --build --preset mingw-x64
-ctest --preset mingw-x64 --timeout 600
+kestra_run cmake --build --preset mingw-x64
+kestra_run ctest --preset mingw-x64 --timeout 600
+kestra_end_private_session
 
 step "Windows i686 release build (compile and link)"
 cmake --preset mingw-i686 >/dev/null

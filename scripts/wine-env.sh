@@ -1,12 +1,18 @@
 # Sourced by the scripts that run Windows programs: the Wine environment and,
 # on first use, a prepared prefix (fonts, no window manager waits, no crash
 # dialog, CJK font links).
-export WINEPREFIX="${KESTRA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/kestra/wineprefix}"
+# The shared prepared prefix lives in the user's cache; a run with a session of
+# its own (kestra_begin_private_session) names a copy of it in
+# KESTRA_WINEPREFIX and the cache one in KESTRA_WINEPREFIX_SEED.
+kestra_shared_prefix="${XDG_CACHE_HOME:-$HOME/.cache}/kestra/wineprefix"
+export WINEPREFIX="${KESTRA_WINEPREFIX:-$kestra_shared_prefix}"
 # A system locale for Wine (its ANSI code page), in a prefix of its own: Wine
 # rewrites a prefix's font links whenever its code page changes.
+kestra_prefix_suffix=""
 if [ -n "${KESTRA_WINE_LOCALE:-}" ]; then
   export LC_ALL="$KESTRA_WINE_LOCALE" 2>/dev/null
-  WINEPREFIX="$WINEPREFIX-$KESTRA_WINE_LOCALE"
+  kestra_prefix_suffix="-$KESTRA_WINE_LOCALE"
+  WINEPREFIX="$WINEPREFIX$kestra_prefix_suffix"
 fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -16,6 +22,31 @@ KESTRA_WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$KESTRA_WINESERVER" ] || KESTRA_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 kestra_prepare_prefix() {
+  [ -f "$WINEPREFIX/.kestra-prepared-3" ] && return 0
+  if [ -n "${KESTRA_WINEPREFIX_SEED:-}" ]; then
+    kestra_copy_prepared_prefix "$KESTRA_WINEPREFIX_SEED$kestra_prefix_suffix"
+    return
+  fi
+  # Two runs preparing the same prefix at once would both run wineboot in it.
+  local lock
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec {lock}>"$WINEPREFIX.lock"
+  flock "$lock"
+  kestra_build_prefix
+  exec {lock}>&-
+}
+
+# A run's own prefix (the one WINEPREFIX names), copied from the prepared
+# prefix $1, which is prepared first when needed. A copy is a directory of its
+# own, so Wine gives it a wineserver of its own.
+kestra_copy_prepared_prefix() {
+  local seed=$1
+  ( WINEPREFIX=$seed; unset KESTRA_WINEPREFIX_SEED; kestra_prepare_prefix ) || return 1
+  rm -rf "$WINEPREFIX.part"
+  cp -a "$seed" "$WINEPREFIX.part" && mv "$WINEPREFIX.part" "$WINEPREFIX"
+}
+
+kestra_build_prefix() {
   local marker="$WINEPREFIX/.kestra-prepared-3"
   [ -f "$marker" ] && return 0
   mkdir -p "$WINEPREFIX"
@@ -52,24 +83,6 @@ kestra_display_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 # 2560x1600x24 unless set.
 kestra_xvfb_screen() { echo "${KESTRA_XVFB_SCREEN:-2560x1600x24}"; }
 
-# The display for window tests: the current one if it answers, else the
-# shared test screen :$KESTRA_XVFB_DISPLAY (97 by default), started here when
-# nothing answers there. A socket file alone proves nothing: it may be left
-# over from a server that died, and Xvfb clears such leftovers itself.
-kestra_ensure_display() {
-  if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then return 0; fi
-  local n=${KESTRA_XVFB_DISPLAY:-97}
-  if ! kestra_display_answers ":$n"; then
-    Xvfb ":$n" -screen 0 "$(kestra_xvfb_screen)" -nolisten tcp >/dev/null 2>&1 &
-    for _ in $(seq 50); do kestra_display_answers ":$n" && break; sleep 0.1; done
-  fi
-  if ! kestra_display_answers ":$n"; then
-    echo "wine-env: X display :$n does not answer and no Xvfb could start there" >&2
-    return 1
-  fi
-  export DISPLAY=":$n"
-}
-
 # A screen of our own on the first free display number, which Xvfb picks
 # itself; KESTRA_XVFB_PID names it for kestra_stop_private_xvfb, which stops
 # that server and no other. An argument WxHxDepth sets its size.
@@ -99,4 +112,64 @@ kestra_stop_private_xvfb() {
     wait "$KESTRA_XVFB_PID" 2>/dev/null || true
     KESTRA_XVFB_PID=""
   fi
+}
+
+# A session of this run's own: a copy of the prepared prefix in a folder of
+# its own (so its own wineserver, which sees no other run's programs) and an
+# Xvfb of its own, screen $1 (WxHxDepth) or kestra_xvfb_screen. Both are
+# exported (KESTRA_WINEPREFIX, KESTRA_WINEPREFIX_SEED, DISPLAY), so the
+# scripts this run starts use them too. kestra_end_private_session undoes it
+# all; call it from an EXIT trap (kestra_trap_private_session sets one).
+kestra_begin_private_session() {
+  local screen=${1:-$(kestra_xvfb_screen)}
+  export KESTRA_WINEPREFIX_SEED=${KESTRA_WINEPREFIX_SEED:-${KESTRA_WINEPREFIX:-$kestra_shared_prefix}}
+  KESTRA_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kestra-session.XXXXXX") || return 1
+  export KESTRA_WINEPREFIX="$KESTRA_SESSION_DIR/wineprefix"
+  export WINEPREFIX="$KESTRA_WINEPREFIX$kestra_prefix_suffix"
+  kestra_prepare_prefix || { echo "wine-env: could not make a Wine prefix of our own" >&2; return 1; }
+  kestra_start_private_xvfb "$screen"
+}
+
+# Stops the session's wineservers (each with its own WINEPREFIX: a locale's
+# prefix is one more), its Xvfb by the process id kept, and removes its
+# prefixes. Nothing another run started is touched.
+kestra_end_private_session() {
+  # It runs from EXIT traps, often under `set -e`: one step failing must not
+  # skip the others.
+  local -
+  set +e
+  if [ -n "${KESTRA_CHILD:-}" ]; then kill "$KESTRA_CHILD" 2>/dev/null || true; fi
+  local prefix
+  if [ -n "${KESTRA_SESSION_DIR:-}" ] && [ -d "$KESTRA_SESSION_DIR" ]; then
+    for prefix in "$KESTRA_SESSION_DIR"/wineprefix*; do
+      [ -d "$prefix" ] || continue
+      # -k fails when no server runs there: nothing to stop, not an error.
+      WINEPREFIX=$prefix "$KESTRA_WINESERVER" -k >/dev/null 2>&1 </dev/null || true
+      WINEPREFIX=$prefix "$KESTRA_WINESERVER" -w >/dev/null 2>&1 </dev/null || true
+    done
+  fi
+  kestra_stop_private_xvfb
+  if [ -n "${KESTRA_SESSION_DIR:-}" ]; then rm -rf "$KESTRA_SESSION_DIR"; fi
+  KESTRA_SESSION_DIR=""
+  true
+}
+
+# An EXIT trap that ends the session (after the script's own clean-up, $1 if
+# given), and INT and TERM traps that exit through it.
+kestra_trap_private_session() {
+  trap "${1:+$1; }kestra_end_private_session" EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# Runs a command as a child the shell waits for with `wait`, so that an INT
+# or TERM reaching the script runs its trap at once instead of after the
+# command; the session's end stops the child (KESTRA_CHILD).
+kestra_run() {
+  local rc=0
+  "$@" &
+  KESTRA_CHILD=$!
+  wait "$KESTRA_CHILD" || rc=$?
+  KESTRA_CHILD=""
+  return "$rc"
 }

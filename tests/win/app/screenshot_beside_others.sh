@@ -38,7 +38,7 @@ touch -d '1 hour ago' "$out"
 before=$(date +%s)
 
 rc=0
-DISPLAY=":$stale" KESTRA_XVFB_DISPLAY=$stale bash "$root/scripts/screenshot.sh" "$exe" "$out" || rc=$?
+DISPLAY=":$stale" bash "$root/scripts/screenshot.sh" "$exe" "$out" || rc=$?
 
 kill -0 "$other" 2>/dev/null && kestra_display_answers "$other_display" || fail "the other X server was stopped"
 if [ "$rc" = 0 ]; then

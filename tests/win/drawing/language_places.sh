@@ -8,7 +8,17 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 . "$root/scripts/wine-env.sh"
-kestra_prepare_prefix
+# The prefix changed below must be the one the program runs in: with no
+# display that answers, wine-run.sh would make one of its own, so the session
+# (screen and prefix) is made here instead.
+session=0
+if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then
+  kestra_prepare_prefix
+else
+  session=1
+  kestra_trap_private_session
+  kestra_begin_private_session || exit 1
+fi
 
 scratch=$(mktemp -d)
 mkdir -p "$scratch/d" "$scratch/cwd" "$scratch/saved"
@@ -21,7 +31,7 @@ restore() {
   [ -e "$scratch/saved/DspLanguage.ini" ] && mv "$scratch/saved/DspLanguage.ini" "$c_file"
   rm -rf "$scratch"
 }
-trap restore EXIT
+if [ "$session" = 1 ]; then kestra_trap_private_session restore; else trap restore EXIT; fi
 { [ -e "$drive_d" ] || [ -L "$drive_d" ]; } && mv "$drive_d" "$scratch/saved/d:"
 [ -e "$c_file" ] && mv "$c_file" "$scratch/saved/DspLanguage.ini"
 ln -s "$scratch/d" "$drive_d"
