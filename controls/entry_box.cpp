@@ -26,6 +26,20 @@ CString Utf8ToWide(const std::string& text)
     return CString(std::move(wide));
 }
 
+void ShowFromFirstCharacter(CEdit& box)
+{
+    HWND hwnd = box.GetSafeHwnd();
+    // For a single-line box: the index of the first character it shows.
+    if (!hwnd || ::SendMessageW(hwnd, EM_GETFIRSTVISIBLELINE, 0, 0) == 0)
+        return;
+    DWORD start = 0, end = 0;
+    ::SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    ::SendMessageW(hwnd, EM_SETSEL, 0, 0);
+    ::SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+    ::SendMessageW(hwnd, EM_SETSEL, start, end);
+    ::SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
+}
+
 void ApplyBoxCommands(CEdit& box, const std::vector<BoxCommand>& commands, CNewSliderCtrl* slider, CWnd* muteButton)
 {
     for (const BoxCommand& c : commands) {

@@ -41,6 +41,11 @@ CString Utf8ToWide(const std::string& text);
 void ApplyBoxCommands(CEdit& box, const std::vector<BoxCommand>& commands, CNewSliderCtrl* slider = nullptr,
                       CWnd* muteButton = nullptr);
 
+// Scrolls a box that no longer shows its first character back to it, then
+// to its selection again: a text that fits stands whole, from its start; the
+// selection is kept.
+void ShowFromFirstCharacter(CEdit& box);
+
 // Which messages a family's map holds besides WM_KEYDOWN, WM_KEYUP,
 // WM_MOUSEWHEEL and WM_LBUTTONDOWN.
 enum BoxMap : unsigned { MAP_EDIT_FOCUS = 1, MAP_KILL_FOCUS = 2 };
@@ -73,11 +78,13 @@ public:
             Handle<WM_KEYUP, &Self::OnKeyUp>(),
             Handle<WM_MOUSEWHEEL, &Self::OnMouseWheel>(),
             Handle<WM_LBUTTONDOWN, &Self::OnLButtonDown>(),
+            HandleMessage<WM_SETFONT, &Self::OnSetFont>(),
+            HandleMessage<WM_SIZE, &Self::OnSizeChanged>(),
             HandleMessage<kestra::MSG_EDIT_FOCUS, &Self::OnEditFocus>(),
             Handle<WM_KILLFOCUS, &Self::OnKillFocus>(),
         };
         // The last two rows are the variations: the focus request, the loss of the focus.
-        constexpr std::size_t count = 4 + ((Map & kestra::controls::MAP_EDIT_FOCUS) ? 1 : 0);
+        constexpr std::size_t count = 6 + ((Map & kestra::controls::MAP_EDIT_FOCUS) ? 1 : 0);
         if constexpr ((Map & kestra::controls::MAP_KILL_FOCUS) == 0) {
             static constexpr MessageMap map{&CEdit::ClassMessageMap, rows, count};
             return &map;
@@ -85,7 +92,7 @@ public:
             static constexpr MessageMap map = MessageMap::Of<CEdit>(rows);
             return &map;
         } else {
-            static constexpr MsgEntry withoutFocusRequest[] = {rows[0], rows[1], rows[2], rows[3], rows[5]};
+            static constexpr MsgEntry withoutFocusRequest[] = {rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[7]};
             static constexpr MessageMap map = MessageMap::Of<CEdit>(withoutFocusRequest);
             return &map;
         }
@@ -110,6 +117,26 @@ protected:
     }
     // Not passed on: a click never places the caret or starts a selection.
     void OnLButtonDown(UINT, CPoint) { Run({kestra::BoxInput::Click}); }
+    // An edit takes its margins from each new font, a pixel or more a side:
+    // the boxes are just wide enough for their longest value (20000 in a
+    // 31-pixel band box at 96 dpi), so margins would leave the text wider
+    // than the box, shown cut or scrolled. The text is centred: no margin
+    // is needed to keep it off the edges.
+    LRESULT OnSetFont(WPARAM, LPARAM)
+    {
+        const LRESULT result = Default();
+        ::SendMessageW(m_hWnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        kestra::controls::ShowFromFirstCharacter(*this);
+        return result;
+    }
+    // A box keeps the scroll position it had when it was narrower: a text
+    // set then and selected to its end would stay cut at its start.
+    LRESULT OnSizeChanged(WPARAM, LPARAM)
+    {
+        const LRESULT result = Default();
+        kestra::controls::ShowFromFirstCharacter(*this);
+        return result;
+    }
     LRESULT OnEditFocus(WPARAM, LPARAM)
     {
         Run({kestra::BoxInput::FocusRequest});

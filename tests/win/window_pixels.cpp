@@ -110,6 +110,30 @@ bool AnyPixel(const ClientPixels& shot, const RECT& r, COLORREF colour)
     return false;
 }
 
+std::string CutEditText(HWND box)
+{
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(box)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+    if (text.empty()) return {};
+    // For a single-line box: the index of the first character it shows.
+    const LRESULT first = ::SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+    RECT format{};
+    ::SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const LRESULT at = ::SendMessageW(box, EM_POSFROMCHAR, 0, 0);
+    const int left = static_cast<short>(LOWORD(at));
+    HDC dc = ::GetDC(box);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(box, dc);
+    if (first == 0 && left >= format.left && left + extent.cx <= format.right) return {};
+    std::string narrow(text.begin(), text.end());
+    return std::to_string(::GetDlgCtrlID(box)) + " \"" + narrow + "\" from character " + std::to_string(first) +
+           " at x " + std::to_string(left) + ", " + std::to_string(extent.cx) + " wide in " +
+           std::to_string(format.left) + ".." + std::to_string(format.right);
+}
+
 RECT ChildRect(HWND parent, int id)
 {
     RECT r{};

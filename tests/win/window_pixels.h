@@ -34,6 +34,11 @@ std::vector<BYTE> TemplateWithPointSize(const void* dialogTemplate, DWORD size, 
 // Whether any pixel of r (clipped to the shot) has this colour.
 bool AnyPixel(const ClientPixels& shot, const RECT& r, COLORREF colour);
 
+// What is wrong with what a single-line edit box shows of its text: empty
+// when the whole text stands inside its formatting rectangle from its first
+// character on, else a line naming the box, its text and where it stands.
+std::string CutEditText(HWND box);
+
 // A control's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND parent, int id);
 

@@ -54,7 +54,34 @@ struct Seen {
     int sourceCount = -1;
     int sourceSelection = -2;
     std::string modelName;
+    std::vector<std::string> cutBoxes;
+    std::vector<std::string> cutInAnyOrder;
 };
+
+// Every entry box the window shows, whose text must stand whole in it.
+std::vector<int> EntryBoxIds()
+{
+    std::vector<int> ids;
+    for (const auto* row : {&res::BAND_FREQ_EDIT_IDS, &res::BAND_Q_EDIT_IDS, &res::BAND_GAIN_EDIT_IDS})
+        ids.insert(ids.end(), row->begin(), row->end());
+    ids.insert(ids.end(), res::GAIN_EDIT_IDS.begin(), res::GAIN_EDIT_IDS.end());
+    ids.insert(ids.end(), res::DELAY_EDIT_IDS.begin(), res::DELAY_EDIT_IDS.end());
+    ids.insert(ids.end(), {IDC_MASTER_EDIT, IDC_HPF_FREQ, IDC_LPF_FREQ});
+    return ids;
+}
+
+// The shown entry boxes whose text is not whole.
+std::vector<std::string> CutEntryBoxes(HWND hwnd)
+{
+    std::vector<std::string> cut;
+    for (int id : EntryBoxIds()) {
+        HWND box = ::GetDlgItem(hwnd, id);
+        if (box && ::IsWindowVisible(box))
+            if (std::string c = kestra::test::CutEditText(box); !c.empty())
+                cut.push_back(c);
+    }
+    return cut;
+}
 
 // The size of each bitmap, loaded once: the skins are large.
 kestra::LayoutSize CachedBitmapSize(int id)
@@ -114,6 +141,42 @@ void Read(HWND hwnd, const CKestraDlg& dlg, Seen& seen)
     seen.sourceCount = static_cast<int>(::SendMessageW(source, CB_GETCOUNT, 0, 0));
     seen.sourceSelection = static_cast<int>(::SendMessageW(source, CB_GETCURSEL, 0, 0));
     seen.modelName = ItemText(hwnd, IDC_MODEL_NAME);
+    seen.cutBoxes = CutEntryBoxes(hwnd);
+}
+
+// The band boxes put through what may happen to a box in any order: its text
+// set while it is narrower and scrolled to its end, then its final width; its
+// font given again after its text; the user selecting all of it. After each,
+// the boxes whose text is not whole, named by what was done.
+std::vector<std::string> CutBandBoxesInAnyOrder(HWND hwnd)
+{
+    std::vector<std::string> cut;
+    const auto check = [&](const char* what, HWND box) {
+        if (std::string c = kestra::test::CutEditText(box); !c.empty())
+            cut.push_back(std::string(what) + ": " + c);
+    };
+    for (const auto* row : {&res::BAND_FREQ_EDIT_IDS, &res::BAND_Q_EDIT_IDS, &res::BAND_GAIN_EDIT_IDS})
+        for (int id : *row) {
+            HWND box = ::GetDlgItem(hwnd, id);
+            const RECT r = kestra::test::ChildRect(hwnd, id);
+            const int w = r.right - r.left, h = r.bottom - r.top;
+            std::wstring text(32, L'\0');
+            text.resize(static_cast<size_t>(::GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+            ::SetWindowPos(box, nullptr, 0, 0, w / 2, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowTextW(box, text.c_str());
+            ::SendMessageW(box, EM_SETSEL, 0, -1);
+            ::SendMessageW(box, EM_SCROLLCARET, 0, 0);
+            ::SetWindowPos(box, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            check("text set while narrower", box);
+            ::SendMessageW(box, WM_SETFONT, ::SendMessageW(box, WM_GETFONT, 0, 0), TRUE);
+            check("font given again", box);
+            ::SetFocus(box);
+            ::SendMessageW(box, EM_SETSEL, 0, -1);
+            ::SendMessageW(box, EM_SCROLLCARET, 0, 0);
+            check("all selected", box);
+        }
+    ::SetFocus(::GetDlgItem(hwnd, IDC_FREQ_CAPTION));
+    return cut;
 }
 
 // The window as it shows itself, saved as a PNG beside the test.
@@ -179,6 +242,8 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
             steps.push_back([&, i] {
                 Read(hwnd, *dlg, seen[i]);
                 SaveScreenshot(hwnd, std::string(kinds[i].name) + "-" + std::to_string(dpi));
+                if (dpi == 96)
+                    seen[i].cutInAnyOrder = CutBandBoxesInAnyOrder(hwnd);
                 return true;
             });
             // Pulled out once the window has seen the USB link up: the status
@@ -218,6 +283,8 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
             const int skin = kestra::SkinBitmap(kind.deviceType, dpi);
             CHECK(s.window == kestra::WindowSize(kind.deviceType, dpi, kestra::ResourceBitmapSize(skin)));
             CHECK(s.modelName == kestra::ModelName(kind.deviceType, kind.deviceVariant, 1));
+            CHECK_MESSAGE(s.cutBoxes.empty(), s.cutBoxes.size() << " cut, first: " << First(s.cutBoxes));
+            CHECK_MESSAGE(s.cutInAnyOrder.empty(), s.cutInAnyOrder.size() << " cut, first: " << First(s.cutInAnyOrder));
         }
     }
 }
