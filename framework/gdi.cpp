@@ -2,6 +2,7 @@
 
 #include "framework/resources.h"
 #include "framework/wnd.h"
+#include "view/packed_bitmap.h"
 
 BOOL CGdiObject::Attach(HGDIOBJ handle) noexcept
 {
@@ -26,10 +27,41 @@ BOOL CGdiObject::DeleteObject() noexcept
 
 BOOL CBitmap::LoadBitmap(UINT id) { return LoadBitmap(MAKEINTRESOURCEW(id)); }
 
+BITMAPINFO TopDownDibInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+HBITMAP LoadResourceBitmap(HINSTANCE module, LPCWSTR name)
+{
+    HRSRC found = ::FindResourceW(module, name, L"SKIN");
+    if (!found)
+        return ::LoadBitmapW(module, name);
+    HGLOBAL loaded = ::LoadResource(module, found);
+    const void* data = loaded ? ::LockResource(loaded) : nullptr;
+    kestra::UnpackedDib dib;
+    if (!data || !kestra::UnpackBitmap(static_cast<const uint8_t*>(data), ::SizeofResource(module, found), dib))
+        return nullptr;
+    // What LoadBitmap does with a bitmap resource: a bitmap compatible with
+    // the screen, made from the DIB (run-length coded rows included).
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.info.data());
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, dib.bits.data(), info, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
 BOOL CBitmap::LoadBitmap(LPCWSTR name)
 {
     DeleteObject();
-    return Attach(::LoadBitmapW(AfxGetResourceHandle(), name));
+    return Attach(LoadResourceBitmap(AfxGetResourceHandle(), name));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)

@@ -26,6 +26,16 @@ public:
     HGDIOBJ m_hObject = nullptr;
 };
 
+// The header of a top-down DIB of width x height with 32 bits per pixel
+// (BGRX rows, first row on top) and no colour table.
+BITMAPINFO TopDownDibInfo(int width, int height);
+
+// A bitmap of the resources as a device bitmap for the screen, as LoadBitmap
+// gives it: a packed skin (type "SKIN", view/packed_bitmap.h) when there is
+// one under the name, otherwise a plain bitmap resource. Null when neither
+// loads.
+HBITMAP LoadResourceBitmap(HINSTANCE module, LPCWSTR name);
+
 class CBitmap : public CGdiObject {
 public:
     // From the resources (the resource module; bitmaps are language-neutral).

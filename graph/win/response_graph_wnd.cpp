@@ -81,13 +81,7 @@ bool CSpectrum::PrepareCanvas(HDC screen, int width, int height) {
     HDC dc = ::CreateCompatibleDC(screen);
     // A top-down 32-bit DIB section, so the curves can be stroked into its
     // pixels between the GDI steps.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = dc ? ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (!bitmap || !bits) {

@@ -13,8 +13,9 @@ tables, read from view/layout_tables.h; nothing of them is copied here.
 
 Usage:
     skingen.py --ids res/bitmap_ids.h [--layout view/layout_tables.h] --out DIR
-writes DIR/bmp/<id>.bmp, DIR/png/<id>.png, DIR/kestra.ico, DIR/skins.rc
-(the resource statements that bind them to their ids) and DIR/bitmap_checks.inc
+writes DIR/bmp/<id>.bmp, the same bitmap packed as DIR/skin/<id>.skin,
+DIR/png/<id>.png, DIR/kestra.ico, DIR/skins.rc (the resource statements that
+bind the packed bitmaps, the PNGs and the icon to their ids) and DIR/bitmap_checks.inc
 (each bitmap's id, size and a few of its pixels, for the resource tests) and
 DIR/skin_manifest.h (the named flat colours of the skins that tests look for).
     skingen.py --ids res/bitmap_ids.h --list
@@ -137,16 +138,19 @@ class Canvas:
     def bmp(self):
         return encode_bmp(self.w, self.h, self.rows)
 
+    def packed(self):
+        return encode_packed(self.w, self.h, self.rows)
+
 
 # ---------------------------------------------------------------------------
 # BMP writing. The skins are flat shapes of a few colours, so each bitmap is
 # written with a palette of the fewest bits its colours need and, where that
 # is smaller, run-length coded; only a picture of more than 256 colours stays
-# 24-bit. LoadBitmap decodes BI_RLE8 and BI_RLE4 into the device bitmap on
-# Windows and Wine alike; the program loads its skins with LoadBitmap only,
-# as Windows documents DIB sections (LR_CREATEDIBSECTION) for uncompressed
-# bits. One bit per pixel is never used: LoadBitmap turns a black-and-white
-# 1-bit picture into a monochrome bitmap, which draws in the DC's text colours.
+# 24-bit. GDI decodes BI_RLE8 and BI_RLE4 into a device bitmap (as LoadBitmap
+# does) on Windows and Wine alike; the program makes its skins device bitmaps
+# only, as Windows documents DIB sections (LR_CREATEDIBSECTION) for
+# uncompressed bits. One bit per pixel is never used: a black-and-white 1-bit
+# picture would load as a monochrome bitmap, drawn in the DC's text colours.
 
 _RUN = re.compile(rb"(...)\1*", re.S)  # one colour (3 bytes) and its repeats
 
@@ -209,8 +213,10 @@ def _packed_row(runs, bpp, stride):
     return row + b"\0" * (stride - len(row))
 
 
-def encode_bmp(w, h, rows):
-    """A BMP file of rows (top row first, each w BGR triplets)."""
+def dib_parts(w, h, rows):
+    """The DIB of rows (top row first, each w BGR triplets) as its
+    BITMAPINFOHEADER with colour table, its rows as stored (bottom row
+    first; coded rows without their end marks) and its compression."""
     row_runs = {}
     for r in rows:
         key = bytes(r)
@@ -229,19 +235,68 @@ def encode_bmp(w, h, rows):
         indexed = {k: [(palette[c], n) for c, n in v] for k, v in row_runs.items()}
     stride = (w * bpp + 31) // 32 * 4
     bottom_up = [bytes(r) for r in reversed(rows)]
-    body = b"".join(_packed_row(indexed[k], bpp, stride) for k in bottom_up)
-    compression = 0
+    packed = {k: bytes(_packed_row(indexed[k], bpp, stride)) for k in indexed}
+    stored, compression = [packed[k] for k in bottom_up], 0
     if bpp != 24:
         coded = {k: bytes(_rle_row(v, bpp)) for k, v in indexed.items()}
-        rle = b"\0\0".join(coded[k] for k in bottom_up) + b"\0\1"
-        if len(rle) < len(body):
-            body, compression = rle, (1 if bpp == 8 else 2)  # BI_RLE8, BI_RLE4
+        rle = [coded[k] for k in bottom_up]
+        if len(dib_bits(rle, 2)) < len(dib_bits(stored, 0)):
+            stored, compression = rle, (1 if bpp == 8 else 2)  # BI_RLE8, BI_RLE4
     table = b"".join(c + b"\0" for c in colours)
-    offset = 54 + len(table)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
     info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, compression,
-                       len(body), 2835, 2835, len(colours), len(colours))
-    return header + info + table + body
+                       len(dib_bits(stored, compression)), 2835, 2835, len(colours), len(colours))
+    return info + table, stored, compression
+
+
+def dib_bits(stored, compression):
+    """The DIB's bits from its stored rows: coded rows end with an
+    end-of-line mark, the last with the end-of-bitmap mark instead."""
+    if compression == 0:
+        return b"".join(stored)
+    return b"\0\0".join(stored) + b"\0\1"
+
+
+def encode_bmp(w, h, rows):
+    """A BMP file of rows (top row first, each w BGR triplets)."""
+    info, stored, compression = dib_parts(w, h, rows)
+    body = dib_bits(stored, compression)
+    offset = 14 + len(info)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(body), 0, 0, offset)
+    return header + info + body
+
+
+# ---------------------------------------------------------------------------
+# The program's resources hold each skin packed: a flat picture repeats the
+# same row hundreds of times, which run-length coding cannot say, so each
+# distinct stored row is kept once with the runs of rows that repeat it. The
+# program rebuilds the very DIB the BMP file holds (header, colour table and
+# bits, byte for byte) and hands it to GDI as LoadBitmap would; the layout
+# is view/packed_bitmap.h's:
+#   "KSK1", u32 header bytes, the BITMAPINFOHEADER and colour table,
+#   u32 distinct rows, each (u32 length, bytes),
+#   u32 runs, each (u32 row index, u32 repeat), bottom row first.
+
+def encode_packed(w, h, rows):
+    info, stored, _ = dib_parts(w, h, rows)
+    index, distinct, runs = {}, [], []
+    for row in stored:
+        if row not in index:
+            index[row] = len(distinct)
+            distinct.append(row)
+        i = index[row]
+        if runs and runs[-1][0] == i:
+            runs[-1][1] += 1
+        else:
+            runs.append([i, 1])
+    out = bytearray(b"KSK1")
+    out += struct.pack("<I", len(info)) + info
+    out += struct.pack("<I", len(distinct))
+    for row in distinct:
+        out += struct.pack("<I", len(row)) + row
+    out += struct.pack("<I", len(runs))
+    for i, n in runs:
+        out += struct.pack("<II", i, n)
+    return bytes(out)
 
 
 def text_width(s, scale):
@@ -1010,7 +1065,7 @@ def main(argv):
         return 0
     if not args.out:
         ap.error("--out or --list is required")
-    for sub in ("bmp", "png"):
+    for sub in ("bmp", "png", "skin"):
         os.makedirs(os.path.join(args.out, sub), exist_ok=True)
     lines = ["// Generated by tools/skingen/skingen.py; do not edit.", ""]
     done = set()
@@ -1022,10 +1077,13 @@ def main(argv):
         img = make()
         rel = f"{kind}/{rid}.{kind}"
         data = img.bmp() if kind == "bmp" else img.png()
-        if kind == "bmp":
-            checks.append(bitmap_check(rid, img))
         write_if_changed(os.path.join(args.out, rel), data)
-        lines.append(f'{rid} {"BITMAP" if kind == "bmp" else "PNG"} "{rel}"')
+        if kind == "bmp":
+            # the BMP file stays beside it, for the tests and for the eye
+            checks.append(bitmap_check(rid, img))
+            rel = f"skin/{rid}.skin"
+            write_if_changed(os.path.join(args.out, rel), img.packed())
+        lines.append(f'{rid} {"SKIN" if kind == "bmp" else "PNG"} "{rel}"')
     write_ico(os.path.join(args.out, "kestra.ico"), [icon_image(s) for s in (16, 32, 48)])
     lines.append('IDR_MAINFRAME ICON "kestra.ico"')
     # written every time, so that the build sees it newer than its inputs

@@ -66,7 +66,7 @@ void MakePictureStatic(HWND control)
 // after the new one is set.
 void GivePicture(HWND control, int bitmapId)
 {
-    HBITMAP picture = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId));
+    HBITMAP picture = LoadResourceBitmap(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId));
     if (!picture)
         return;
     HBITMAP old = reinterpret_cast<HBITMAP>(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/gdi.h"
+
 namespace kestra::test {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 template <typename F>
 auto WithBitmap(int id, F f)
 {
-    HBITMAP bitmap = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
+    HBITMAP bitmap = LoadResourceBitmap(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
     BITMAP info{};
     if (bitmap)
         ::GetObjectW(bitmap, sizeof info, &info);

@@ -56,7 +56,7 @@ std::vector<BYTE> BandTemplate(UINT id, int band)
 SIZE BitmapSize(int id)
 {
     BITMAP info{};
-    HBITMAP bitmap = static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+    HBITMAP bitmap = LoadResourceBitmap(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
     ::GetObjectW(bitmap, sizeof info, &info);
     ::DeleteObject(bitmap);
     return {info.bmWidth, info.bmHeight};

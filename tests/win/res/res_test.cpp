@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gdi.h"
 #include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
@@ -141,7 +142,7 @@ std::optional<Dialog> LoadDialog(int id, WORD lang)
 
 std::optional<SIZE> BitmapSize(int id)
 {
-    HANDLE h = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+    HBITMAP h = LoadResourceBitmap(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
     if (!h) return std::nullopt;
     BITMAP bm{};
     GetObjectW(h, sizeof bm, &bm);
@@ -497,12 +498,13 @@ BOOL CALLBACK CollectBitmapName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out)
 
 }  // namespace
 
-// The skins are stored with a palette and run-length coded: each must still
-// come out of LoadBitmap at its size and with its colours.
+// The skins are stored with a palette, run-length coded and packed: each
+// must still come out of the program's loader at its size and with its
+// colours.
 TEST_CASE("every bitmap resource loads at its size with its colours")
 {
     std::set<int> resources;
-    EnumResourceNamesW(GetModuleHandleW(nullptr), RT_BITMAP, CollectBitmapName, reinterpret_cast<LONG_PTR>(&resources));
+    EnumResourceNamesW(GetModuleHandleW(nullptr), L"SKIN", CollectBitmapName, reinterpret_cast<LONG_PTR>(&resources));
     std::set<int> generated;
     for (const auto& b : BITMAP_CHECKS) generated.insert(b.id);
     CHECK(resources == generated);
@@ -511,7 +513,7 @@ TEST_CASE("every bitmap resource loads at its size with its colours")
     HDC dc = CreateCompatibleDC(screen);
     for (const auto& b : BITMAP_CHECKS) {
         CAPTURE(b.id);
-        HBITMAP bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(b.id));
+        HBITMAP bitmap = LoadResourceBitmap(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(b.id));
         REQUIRE(bitmap);
         BITMAP bm{};
         GetObjectW(bitmap, sizeof bm, &bm);
@@ -528,6 +530,42 @@ TEST_CASE("every bitmap resource loads at its size with its colours")
     }
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+}
+
+namespace {
+
+// A bitmap's pixels as 32-bit top-down rows.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int width, int height)
+{
+    BITMAPINFO info = TopDownDibInfo(width, height);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != height) pixels.clear();
+    return pixels;
+}
+
+}  // namespace
+
+// Packing keeps each distinct row once; what the program loads must be, pixel
+// for pixel, the bitmap the skin generator drew (its BMP file in the build).
+TEST_CASE("every packed skin loads as exactly the generator's BMP file")
+{
+    for (const auto& b : BITMAP_CHECKS) {
+        CAPTURE(b.id);
+        const std::wstring file = std::wstring(KESTRA_SKIN_BMP_DIR L"/") + std::to_wstring(b.id) + L".bmp";
+        HBITMAP drawn = static_cast<HBITMAP>(LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+        REQUIRE(drawn);
+        HBITMAP loaded = LoadResourceBitmap(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(b.id));
+        REQUIRE(loaded);
+        const std::vector<uint32_t> expected = PixelsOf(drawn, b.width, b.height);
+        const std::vector<uint32_t> got = PixelsOf(loaded, b.width, b.height);
+        DeleteObject(drawn);
+        DeleteObject(loaded);
+        REQUIRE(!expected.empty());
+        CHECK(got == expected);
+    }
 }
 
 TEST_CASE("bitmaps have the sizes the layout takes from them")
