@@ -19,16 +19,31 @@ void CNewSliderCtrl::SetThumbImage(UINT bitmapId, int frameWidth, int frameHeigh
 {
     if (m_thumbWnd.GetSafeHwnd() || bitmapId == 0)
         return;
+    SetThumbImage(std::make_shared<CNewSliderItem>(bitmapId, frameWidth, frameHeight));
+}
+
+void CNewSliderCtrl::SetThumbImage(std::shared_ptr<CNewSliderItem> thumb)
+{
+    if (m_thumbWnd.GetSafeHwnd() || !thumb)
+        return;
     m_thumbWnd.Create(WS_CHILD | WS_VISIBLE, this, 0);
-    m_thumbWnd.SetImage(bitmapId, frameWidth, frameHeight);
+    m_thumbWnd.SetImage(std::move(thumb));
     m_thumbWnd.SetForwardMouse(TRUE);
 }
 
 void CNewSliderCtrl::SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId)
 {
+    SetTrackImages(std::make_shared<CNewSliderItem>(afterBitmapId, 0, 0),
+                   std::make_shared<CNewSliderItem>(beforeBitmapId, 0, 0));
+}
+
+void CNewSliderCtrl::SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before)
+{
     FreeTrackImages();
-    m_trackAfter = std::make_unique<CNewSliderItem>(afterBitmapId, 0, 0);
-    m_trackBefore = std::make_unique<CNewSliderItem>(beforeBitmapId, 0, 0);
+    if (!after || !before)
+        return;
+    m_trackAfter = std::move(after);
+    m_trackBefore = std::move(before);
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, m_trackBefore->GetBitmapWidth(), m_trackBefore->GetBitmapHeight(),
                    SWP_NOMOVE | SWP_NOACTIVATE);
 }

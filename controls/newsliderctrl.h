@@ -20,6 +20,10 @@ public:
     void SetThumbImage(UINT bitmapId, int frameWidth, int frameHeight);
     // The slider takes the size of the before-bitmap, keeping its place.
     void SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId);
+    // The same with pictures already loaded: a window of hundreds of sliders
+    // loads each picture once and its sliders share them.
+    void SetThumbImage(std::shared_ptr<CNewSliderItem> thumb);
+    void SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before);
     void FreeTrackImages();
     // Makes the trackbar's own thumb span the track across its travel, so
     // that a thumb picture centred on it sits on the track's middle rather
@@ -43,7 +47,7 @@ private:
     bool IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
 
     CNewSliderWnd m_thumbWnd;
-    std::unique_ptr<CNewSliderItem> m_trackBefore;
-    std::unique_ptr<CNewSliderItem> m_trackAfter;
+    std::shared_ptr<CNewSliderItem> m_trackBefore;
+    std::shared_ptr<CNewSliderItem> m_trackAfter;
     int m_thumbOffset = 0;
 };

@@ -20,7 +20,13 @@ BOOL CNewSliderWnd::Create(DWORD style, CWnd* parent, UINT id)
 
 void CNewSliderWnd::SetImage(UINT bitmapId, int frameWidth, int frameHeight)
 {
-    m_strip = std::make_unique<CNewSliderItem>(bitmapId, frameWidth, frameHeight);
+    SetImage(std::make_shared<CNewSliderItem>(bitmapId, frameWidth, frameHeight));
+}
+
+void CNewSliderWnd::SetImage(std::shared_ptr<CNewSliderItem> strip)
+{
+    m_strip = std::move(strip);
+    if (!m_strip) return;
     SetWindowPos(nullptr, 0, 0, m_strip->GetFrameWidth(), m_strip->GetFrameHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate();
 }

@@ -14,6 +14,8 @@ public:
 
     BOOL Create(DWORD style, CWnd* parent, UINT id);
     void SetImage(UINT bitmapId, int frameWidth, int frameHeight);
+    // A picture already loaded, which other thumbs may share.
+    void SetImage(std::shared_ptr<CNewSliderItem> strip);
     void SetForwardMouse(BOOL forward) { m_forwardMouse = forward; }
 
 protected:
@@ -28,6 +30,6 @@ private:
     void Forward(UINT message, UINT flags, CPoint point);
 
     int m_frame = 0;
-    std::unique_ptr<CNewSliderItem> m_strip;
+    std::shared_ptr<CNewSliderItem> m_strip;
     BOOL m_forwardMouse = FALSE;
 };

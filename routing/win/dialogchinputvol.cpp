@@ -188,7 +188,10 @@ void CDialogChInputVol::InitCellEdits()
 void CDialogChInputVol::InitCellSliders()
 {
     const MixSliderSkin& skin = m_layout.skin;
-    const LayoutSize thumb = ResourceBitmapSize(skin.thumb);
+    m_plainStrip = std::make_shared<CNewSliderItem>(static_cast<UINT>(skin.plainStrip), 0, 0);
+    m_litStrip = std::make_shared<CNewSliderItem>(static_cast<UINT>(skin.litStrip), 0, 0);
+    // One frame, the whole thumb picture.
+    m_thumb = std::make_shared<CNewSliderItem>(static_cast<UINT>(skin.thumb), 0, 0);
     for (int o = 0; o < CHANNEL_COUNT; ++o)
         for (int b = 0; b < INPUT_COUNT; ++b) {
             CNewSliderCtrl& slider = m_cellSliders[o][b];
@@ -202,9 +205,8 @@ void CDialogChInputVol::InitCellSliders()
                 continue;
             }
             slider.SetThumbOffset(skin.thumbOffset);
-            slider.SetThumbImage(static_cast<UINT>(skin.thumb), thumb.cx, thumb.cy);
-            slider.SetTrackImages(static_cast<UINT>(p.lit ? skin.litStrip : skin.plainStrip),
-                                  static_cast<UINT>(skin.plainStrip));
+            slider.SetThumbImage(m_thumb);
+            slider.SetTrackImages(p.lit ? m_litStrip : m_plainStrip, m_plainStrip);
             Place(slider.GetSafeHwnd(), p.rect, 0);
             slider.EnableWindow(p.enabled);
         }

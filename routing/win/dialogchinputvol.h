@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -63,6 +64,8 @@ private:
     CEditGain m_cellEdits[CHANNEL_COUNT][INPUT_COUNT];
     CNewSliderCtrl m_cellSliders[CHANNEL_COUNT][INPUT_COUNT];
     CString m_channelNames[CHANNEL_COUNT];
+    // The band's slider pictures, loaded once and shared by every slider.
+    std::shared_ptr<CNewSliderItem> m_plainStrip, m_litStrip, m_thumb;
 
     std::recursive_mutex* m_modelMutex;
     std::vector<BYTE> m_template;  // template 308 as it lays out at the program's DPI
