@@ -26,7 +26,10 @@ void CNewSliderCtrl::SetThumbImage(std::shared_ptr<CNewSliderItem> thumb)
 {
     if (m_thumbWnd.GetSafeHwnd() || !thumb)
         return;
-    m_thumbWnd.Create(WS_CHILD | WS_VISIBLE, this, 0);
+    // Made where the native thumb stands now: on a slider already placed and
+    // sized, its first paint then finds it in place and moves nothing.
+    m_thumbWnd.Create(WS_CHILD | WS_VISIBLE, this, 0,
+                      ThumbWindowRect(thumb->GetFrameWidth(), thumb->GetFrameHeight()));
     m_thumbWnd.SetImage(std::move(thumb));
     m_thumbWnd.SetForwardMouse(TRUE);
 }
@@ -37,13 +40,16 @@ void CNewSliderCtrl::SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId)
                    std::make_shared<CNewSliderItem>(beforeBitmapId, 0, 0));
 }
 
-void CNewSliderCtrl::SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before)
+void CNewSliderCtrl::SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before,
+                                    bool sizeToTrack)
 {
     FreeTrackImages();
     if (!after || !before)
         return;
     m_trackAfter = std::move(after);
     m_trackBefore = std::move(before);
+    if (!sizeToTrack)
+        return;
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, m_trackBefore->GetBitmapWidth(), m_trackBefore->GetBitmapHeight(),
                    SWP_NOMOVE | SWP_NOACTIVATE);
 }
@@ -76,14 +82,18 @@ kestra::PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bo
 
 void CNewSliderCtrl::GetThumbWindowRect(CRect& rect) const
 {
-    CRect native;
-    GetThumbRect(&native);
     CRect own;
     if (m_thumbWnd.GetSafeHwnd())
         m_thumbWnd.GetClientRect(&own);
-    const kestra::PixelRect r =
-        kestra::ThumbWindowRect(IsVertical(), ToPixels(native), own.Width(), own.Height(), m_thumbOffset);
-    rect.SetRect(r.left, r.top, r.right, r.bottom);
+    rect = ThumbWindowRect(own.Width(), own.Height());
+}
+
+CRect CNewSliderCtrl::ThumbWindowRect(int width, int height) const
+{
+    CRect native;
+    GetThumbRect(&native);
+    const kestra::PixelRect r = kestra::ThumbWindowRect(IsVertical(), ToPixels(native), width, height, m_thumbOffset);
+    return CRect(r.left, r.top, r.right, r.bottom);
 }
 
 void CNewSliderCtrl::DrawTrack(CDC* dc, BOOL fromPaint)
@@ -109,7 +119,10 @@ void CNewSliderCtrl::DrawTrack(CDC* dc, BOOL fromPaint)
         CRect was;
         m_thumbWnd.GetWindowRect(&was);
         ScreenToClient(&was);
-        m_thumbWnd.MoveWindow(&t, FALSE);
+        // A move uncovers the track where the thumb was, which costs the
+        // slider a second paint: only when the thumb really went elsewhere.
+        if (was != t)
+            m_thumbWnd.MoveWindow(&t, FALSE);
         m_thumbWnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         // The native trackbar asks for a repaint of its own thumb's old and
         // new places only, but the split between the track pictures moved

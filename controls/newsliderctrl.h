@@ -22,8 +22,11 @@ public:
     void SetTrackImages(UINT afterBitmapId, UINT beforeBitmapId);
     // The same with pictures already loaded: a window of hundreds of sliders
     // loads each picture once and its sliders share them.
+    // sizeToTrack false: the slider was already given the strip's size and
+    // keeps its size and its place among its siblings.
     void SetThumbImage(std::shared_ptr<CNewSliderItem> thumb);
-    void SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before);
+    void SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before,
+                        bool sizeToTrack = true);
     void FreeTrackImages();
     // Makes the trackbar's own thumb span the track across its travel, so
     // that a thumb picture centred on it sits on the track's middle rather
@@ -45,6 +48,8 @@ protected:
 
 private:
     bool IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
+    // Where a thumb picture of this size belongs over the native thumb.
+    CRect ThumbWindowRect(int width, int height) const;
 
     CNewSliderWnd m_thumbWnd;
     std::shared_ptr<CNewSliderItem> m_trackBefore;

@@ -12,10 +12,10 @@ const MessageMap* CNewSliderWnd::ClassMessageMap() noexcept
     return &map;
 }
 
-BOOL CNewSliderWnd::Create(DWORD style, CWnd* parent, UINT id)
+BOOL CNewSliderWnd::Create(DWORD style, CWnd* parent, UINT id, const CRect& rect)
 {
     LPCWSTR cls = AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS);
-    return CWnd::Create(cls, L"", style, CRect(), parent, id);
+    return CWnd::Create(cls, L"", style, rect, parent, id);
 }
 
 void CNewSliderWnd::SetImage(UINT bitmapId, int frameWidth, int frameHeight)
@@ -27,7 +27,11 @@ void CNewSliderWnd::SetImage(std::shared_ptr<CNewSliderItem> strip)
 {
     m_strip = std::move(strip);
     if (!m_strip) return;
-    SetWindowPos(nullptr, 0, 0, m_strip->GetFrameWidth(), m_strip->GetFrameHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect own;
+    GetClientRect(&own);
+    if (own.Width() != m_strip->GetFrameWidth() || own.Height() != m_strip->GetFrameHeight())
+        SetWindowPos(nullptr, 0, 0, m_strip->GetFrameWidth(), m_strip->GetFrameHeight(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Invalidate();
 }
 

@@ -12,7 +12,7 @@ class CNewSliderWnd : public CWnd {
 public:
     CNewSliderWnd() = default;
 
-    BOOL Create(DWORD style, CWnd* parent, UINT id);
+    BOOL Create(DWORD style, CWnd* parent, UINT id, const CRect& rect = CRect());
     void SetImage(UINT bitmapId, int frameWidth, int frameHeight);
     // A picture already loaded, which other thumbs may share.
     void SetImage(std::shared_ptr<CNewSliderItem> strip);

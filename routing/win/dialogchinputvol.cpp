@@ -174,6 +174,9 @@ void CDialogChInputVol::InitCellEdits()
             CEditGain& box = m_cellEdits[o][b];
             const MixPlace& p = *m_layout.Find(res::MIX_EDIT_IDS[At(o)][At(b)]);
             box.SetChannel(o, static_cast<int>(1u << b));
+            // No margins inside the box: at 192 dpi a level such as "-12dB"
+            // in the template font fills all but two pixels of it.
+            box.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
             box.SetWindowText(controls::Utf8ToWide(p.text));
             if (p.shown) {
                 Place(box.GetSafeHwnd(), p.rect, 0);
@@ -204,10 +207,13 @@ void CDialogChInputVol::InitCellSliders()
                 slider.ShowWindow(SW_HIDE);
                 continue;
             }
+            // Placed at the strip's size first, so that the track pictures
+            // need no second sizing and the thumb window is made where the
+            // native thumb already stands: the first paint moves nothing.
+            Place(slider.GetSafeHwnd(), p.rect, 0);
+            slider.SetTrackImages(p.lit ? m_litStrip : m_plainStrip, m_plainStrip, false);
             slider.SetThumbOffset(skin.thumbOffset);
             slider.SetThumbImage(m_thumb);
-            slider.SetTrackImages(p.lit ? m_litStrip : m_plainStrip, m_plainStrip);
-            Place(slider.GetSafeHwnd(), p.rect, 0);
             slider.EnableWindow(p.enabled);
         }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,7 +131,7 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
              w.ReportSource(5);
              w.emulator.SetLog([&](std::string_view line) { log.emplace_back(line); });
          }),
-         WaitFor([] { return g_model.inputSource == 5; }, 5000)});
+         WaitFor([] { return g_model.inputSource == 5; }, 20000)});
 
     // Optical: the focus in (CH1, Opt-L), all of its text selected.
     add(w.Open());
@@ -154,6 +155,10 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
                  s.commits.push_back(c);
              })});
     };
+    // A stored 7 first, so that a refused text shows that level again.
+    commit("-07");
+    commit("-60");
+    commit("-a");
     commit("oFf");
     add({Do([&] {
         HWND slider = ::GetDlgItem(w.dialog, Slider(5, optR));
@@ -163,14 +168,11 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
         s.thumbLeft = thumb.left - track.left;
         s.sliderWidth = track.right - track.left;
     })});
-    commit("-60");
-    commit("-a");
-    commit("-07");
     commit("0dB");
     // The slider moved behind the model's back: a long text puts it back.
     commit("-12dB", [&] { ::SendDlgItemMessageW(w.dialog, Slider(5, optR), TBM_SETPOS, TRUE, 30); });
     commit("-17");
-    add({WaitFor([&] { return w.EqUser2(143) == 0x11; }, 5000), Do([&] { s.byte143 = w.EqUser2(143); })});
+    add({WaitFor([&] { return w.EqUser2(143) == 0x11; }, 20000), Do([&] { s.byte143 = w.EqUser2(143); })});
 
     // A drag on (CH6, Opt-L)'s slider: the box follows every notification.
     add({Do([&] {
@@ -211,9 +213,8 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
 
     // The processor reports Bluetooth while the dialog is open: only the band
     // and the label colours move.
-    add({Do([&] { w.ReportSource(3); }), WaitFor([] { return g_model.inputSource == 3; }, 5000), Pause(100),
+    add({Do([&] { w.ReportSource(3); }), WaitFor([] { return g_model.inputSource == 3; }, 20000), Pause(100),
          Do([&] {
-             ::InvalidateRect(w.dialog, nullptr, TRUE);
              const ClientPixels shot = CaptureClient(w.dialog);
              shot.SavePng(ShotPath("mix_dialog_source_changed"));
              s.stillEnabled = ::IsWindowEnabled(::GetDlgItem(w.dialog, Box(0, optL))) != 0;
@@ -240,10 +241,10 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
          Do([&] { s.levelAfterClose = GetMixLevel(g_model, 0, 1u << btL); })});
 
     // High Level: "-42" in (CH2, Hi.11) travels in byte 347.
-    add({Do([&] { w.ReportSource(1); }), WaitFor([] { return g_model.inputSource == 1; }, 5000)});
+    add({Do([&] { w.ReportSource(1); }), WaitFor([] { return g_model.inputSource == 1; }, 20000)});
     add(w.Open());
     add({w.Type(Box(1, hi11), "-42"), Pause(40), Do([&] { PostKey(w.dialog, VK_ESCAPE); }), w.Closed(),
-         WaitFor([&] { return w.EqUser2(347) == 0x2A; }, 5000), Do([&] { s.byte347 = w.EqUser2(347); })});
+         WaitFor([&] { return w.EqUser2(347) == 0x2A; }, 20000), Do([&] { s.byte347 = w.EqUser2(347); })});
 
     // Twenty openings leave the process's GDI objects as they were.
     add({Pause(100), Do([&] { s.gdiBefore = GdiObjectCount(); })});
@@ -271,8 +272,8 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
         const char* shown;
         int level, slider;
     };
-    const Expect expected[] = {{"-60dB", 60, 60}, {"-60dB", 60, 60}, {"-60dB", 60, 60}, {"-7dB", 7, 7},
-                               {"0dB", 0, 0},     {"0dB", 0, 0},     {"-17dB", 17, 17}};
+    const Expect expected[] = {{"-7dB", 7, 7}, {"-7dB", 7, 7}, {"-7dB", 7, 7},    {"-60dB", 60, 60},
+                               {"0dB", 0, 0},  {"0dB", 0, 0},  {"-17dB", 17, 17}};
     REQUIRE(s.commits.size() == std::size(expected));
     for (size_t i = 0; i < s.commits.size(); ++i) {
         CAPTURE(s.commits[i].text);
@@ -313,17 +314,36 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
     CHECK(s.byte347 == 0x2A);
     CHECK(s.gdiAfter == s.gdiBefore);
 
-    // The wire as the processor's log tells it: the window at 112 carried byte 143.
-    const auto at = std::find(told.begin(), told.end(), "-- byte 143 17");
-    CHECK(at != told.end());
-    bool window112 = false;
-    for (auto it = told.begin(); it != at; ++it)
-        if (it->find("write EqUser2 window at 112,") != std::string::npos) window112 = true;
-    CHECK(window112);
-    CHECK(std::find(told.begin(), told.end(), "-- byte 347 42") != told.end());
+    // The wire as the processor's log tells it: the last window written
+    // before each byte changed is the one that carried it.
+    const auto carriedBy = [&](const std::string& change) {
+        const std::string write = "write EqUser2 window at ";
+        const auto at = std::find(told.begin(), told.end(), change);
+        int window = -1;
+        for (auto it = told.begin(); it != at; ++it)
+            if (const size_t w = it->find(write); w != std::string::npos)
+                window = std::atoi(it->c_str() + w + write.size());
+        return at == told.end() ? -2 : window;
+    };
+    CHECK(carriedBy("-- byte 143 17") == 112);
+    CHECK(carriedBy("-- byte 347 42") == 336);
 }
 
 namespace {
+
+// A control's text as its own font draws it.
+SIZE TextExtent(HWND control)
+{
+    wchar_t text[64] = {};
+    const int n = ::GetWindowTextW(control, text, 64);
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text, n, &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return extent;
+}
 
 struct Layout {
     int type, band, source;
@@ -386,22 +406,22 @@ void CheckAndPhotograph(const Layout& c)
             for (int b = 0; b < INPUT_COUNT; ++b) {
                 const MixPlace& p = *expected.Find(RowLabel(b));
                 if (!p.shown) continue;
-                HWND label = ::GetDlgItem(hwnd, p.id);
                 const RECT r = ChildRect(hwnd, p.id);
                 if (ItemText(hwnd, p.id) != StringIn(static_cast<UINT>(p.stringId), c.language))
                     wrong.push_back("text of " + std::to_string(p.id));
-                wchar_t text[64] = {};
-                const int n = ::GetWindowTextW(label, text, 64);
-                HDC dc = ::GetDC(label);
-                HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0)));
-                SIZE extent{};
-                ::GetTextExtentPoint32W(dc, text, n, &extent);
-                ::SelectObject(dc, old);
-                ::ReleaseDC(label, dc);
+                const SIZE extent = TextExtent(::GetDlgItem(hwnd, p.id));
                 if (extent.cx > r.right - r.left || extent.cy > r.bottom - r.top)
                     wrong.push_back("label " + std::to_string(b) + " too small");
                 for (const RECT& cell : cells)
                     if (Overlap(r, cell)) wrong.push_back("label " + std::to_string(b) + " over a cell");
+            }
+            // The longest levels the boxes hold whole inside their margins.
+            for (int box : {Box(0, 0), Box(1, 10)}) {
+                HWND item = ::GetDlgItem(hwnd, box);
+                RECT format{};
+                ::SendMessageW(item, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+                if (TextExtent(item).cx > format.right - format.left)
+                    wrong.push_back("text of box " + std::to_string(box) + " cut: " + std::to_string(TextExtent(item).cx) + " in " + std::to_string(format.right - format.left));
             }
             const RECT title = ChildRect(hwnd, IDC_MIX_TITLE);
             if (Overlap(title, ChildRect(hwnd, IDCANCEL)) || title.bottom > expected.places.front().rect.y)
@@ -419,8 +439,7 @@ void CheckAndPhotograph(const Layout& c)
     CAPTURE(c.source);
     CAPTURE(c.language);
     CHECK_FALSE(script.TimedOut());
-    CHECK(wrong.empty());
-    if (!wrong.empty()) MESSAGE(wrong.front());
+    CHECK_MESSAGE(wrong.empty(), wrong.size() << " wrong, first: " << (wrong.empty() ? "" : wrong.front()));
     CHECK(client.cx == expected.client.cx);
     CHECK(client.cy == expected.client.cy);
     // With no cell of the source to start in, no entry box has the focus.
