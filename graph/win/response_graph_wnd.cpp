@@ -183,11 +183,26 @@ HPEN CSpectrum::Pen(PenStyle style, Argb colour) {
 void CSpectrum::Run(const DisplayList& list, size_t from, size_t to) {
     HDC dc = m_canvas.dc;
     const PixelView pixels = m_canvas.Pixels();
-    // GDI+ draws through its own object; it is let go before GDI draws on.
+    // GDI+ draws through its own object, on the DC or straight into the
+    // bitmap's pixels (which costs Wine a sixth of the DC's alpha blending);
+    // it is let go before anything else draws on.
+    std::unique_ptr<Gdiplus::Bitmap> onPixels;
     std::unique_ptr<Gdiplus::Graphics> graphics;
-    const auto gdiplus = [&]() -> Gdiplus::Graphics& {
+    const auto release = [&] {
+        graphics.reset();
+        onPixels.reset();
+    };
+    const auto gdiplus = [&](bool intoPixels) -> Gdiplus::Graphics& {
+        if (graphics && (onPixels != nullptr) != intoPixels) release();
         if (!graphics) {
-            graphics = std::make_unique<Gdiplus::Graphics>(dc);
+            ::GdiFlush();
+            if (intoPixels) {
+                onPixels = std::make_unique<Gdiplus::Bitmap>(pixels.width, pixels.height, pixels.width * 4,
+                                                             PixelFormat32bppRGB, reinterpret_cast<BYTE*>(pixels.pixels));
+                graphics = std::make_unique<Gdiplus::Graphics>(onPixels.get());
+            } else {
+                graphics = std::make_unique<Gdiplus::Graphics>(dc);
+            }
             graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
         }
         return *graphics;
@@ -198,7 +213,7 @@ void CSpectrum::Run(const DisplayList& list, size_t from, size_t to) {
         const DrawStep& s = list.steps[i];
         if (s.kind == Draw::Curve && !m_gdiplusCurves) {
             // GDI and GDI+ finish their drawing before the pixels are touched.
-            graphics.reset();
+            release();
             ::GdiFlush();
             m_raster.Stroke(pixels, list.points.data() + s.first, s.count, s.colour);
             continue;
@@ -210,15 +225,18 @@ void CSpectrum::Run(const DisplayList& list, size_t from, size_t to) {
                 points.emplace_back(p.x, p.y);
             }
             if (s.kind == Draw::Curve) {
+                // On the DC: Wine's GDI+ straightens S-shaped curve segments
+                // on a bitmap of its own.
                 Gdiplus::Pen pen(ToColor(s.colour), 2.0f);
-                if (points.size() > 1) gdiplus().DrawCurve(&pen, points.data(), static_cast<INT>(points.size()));
+                if (points.size() > 1) gdiplus(false).DrawCurve(&pen, points.data(), static_cast<INT>(points.size()));
             } else {
                 Gdiplus::SolidBrush brush(ToColor(s.colour));
-                gdiplus().FillPolygon(&brush, points.data(), static_cast<INT>(points.size()), Gdiplus::FillModeAlternate);
+                gdiplus(!m_polygonsOnDc)
+                    .FillPolygon(&brush, points.data(), static_cast<INT>(points.size()), Gdiplus::FillModeAlternate);
             }
             continue;
         }
-        graphics.reset();
+        release();
         switch (s.kind) {
         case Draw::FillRect: {
             const RECT r{s.ax, s.ay, s.bx, s.by};

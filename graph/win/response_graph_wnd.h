@@ -1,9 +1,9 @@
 // CSpectrum: the response graph control (a static with SS_NOTIFY, 1233 in the
 // main window). It is the graph's values and decisions (Spectrum) on a
 // window: it feeds them the mouse and runs each paint's display list with GDI
-// (fills, lines, texts), GDI+ (the alpha polygons) and CurveRaster (the
-// curves' splines, stroked into the bitmap's pixels) into a 32-bit memory
-// bitmap that one BitBlt puts on screen.
+// (fills, lines, texts), GDI+ (the alpha polygons, filled into the bitmap's
+// pixels) and CurveRaster (the curves' splines, stroked into the bitmap's
+// pixels) into a 32-bit memory bitmap that one BitBlt puts on screen.
 //
 // A drag repaints many times a second, so the memory bitmap, its DC, the
 // fonts and the pens live from one paint to the next, and the background
@@ -39,6 +39,9 @@ public:
     // Strokes the curves with a GDI+ pen instead (the pixel comparison's
     // reference).
     void StrokeCurvesWithGdiplus(bool on) { m_gdiplusCurves = on; }
+    // Fills the polygons through GDI+ on the memory DC instead of on the
+    // bitmap's pixels (the pixel comparison's reference).
+    void FillPolygonsOnDc(bool on) { m_polygonsOnDc = on; }
 
     // Lets go of the kept bitmap, fonts and background: the next paint draws
     // everything afresh (tests compare it with a repaint from what was kept).
@@ -102,6 +105,7 @@ private:
     int m_paints = 0;
     CurveRaster m_raster;
     bool m_gdiplusCurves = false;
+    bool m_polygonsOnDc = false;
     Canvas m_canvas;
     Background m_background;
     HFONT m_fonts[GRAPH_FONT_COUNT] = {};

@@ -81,6 +81,13 @@ struct Graph {
         Refresh();
     }
     Spectrum& core() { return host.spectrum.Core(); }
+    // The control at another DPI and size, handed the model again.
+    void At(int dpi, int width, int height) {
+        core().SetScreenDpi(dpi);
+        ::SetWindowPos(host, nullptr, 0, 0, width, height, SWP_NOZORDER);
+        ::SetWindowPos(host.spectrum, nullptr, 0, 0, width, height, SWP_NOZORDER);
+        Refresh();
+    }
     void Refresh(bool redraw = true) {
         RefreshGraph(core(), *host.model, host.spectrum.ClientRect(), 1, redraw);
         Pump();
@@ -338,10 +345,7 @@ TEST_CASE("a repaint after a DPI change at the same size shows what a freshly ma
         m.eqGain[0][8] = 60, m.eqGain[0][20] = 250, m.hpfFreq[0] = 80, m.hpfSlope[0] = 3;
         m.eqGain[5][12] = 40, m.lpfFreq[5] = 9000, m.lpfSlope[5] = 2;
         m.overlayMask = 0x0021;
-        g.core().SetScreenDpi(dpi);
-        ::SetWindowPos(g.host, nullptr, 0, 0, width, height, SWP_NOZORDER);
-        ::SetWindowPos(g.host.spectrum, nullptr, 0, 0, width, height, SWP_NOZORDER);
-        g.Refresh();
+        g.At(dpi, width, height);
         g.core().SelectBand(20);
         Pump();
     };
@@ -363,6 +367,53 @@ TEST_CASE("a repaint after a DPI change at the same size shows what a freshly ma
             busy(at96, 96, 1100, 150);
             CHECK(test::CaptureClient(at96.host.spectrum).bgrx != repainted.bgrx);
         }
+    }
+}
+
+}  // namespace kestra
+
+namespace kestra {
+
+// The selection's fill and the Q handles (the one dragged in red) are filled
+// by GDI+ straight into the bitmap's pixels. Against GDI+ on the memory DC,
+// Wine's alpha blending rounds a half the other way, so a translucent pixel
+// may differ by one step of a colour channel; nothing more may differ.
+TEST_CASE("polygons filled into the bitmap's pixels match GDI+ on the DC within one step, 96 and 192 dpi") {
+    struct Case { int dpi, width, height; };
+    for (const Case c : {Case{96, 1100, 150}, Case{192, 1900, 300}}) {
+        CAPTURE(c.dpi);
+        Graph g;
+        Model& m = *g.host.model;
+        m.eqGain[0][12] = 60, m.eqQ[0][12] = 1.5, m.hpfFreq[0] = 90, m.hpfSlope[0] = 3;
+        m.overlayMask = 0x0006;
+        m.eqGain[1][20] = 40, m.eqGain[2][5] = 250;
+        g.At(c.dpi, c.width, c.height);
+        g.core().SelectBand(12);
+        Pump();
+        // Press on the right Q handle and drag it: both handles, one red.
+        const GraphPoint peak = g.core().Bezier().BandPoints(12).p[3];
+        const int handleX = peak.x + g.core().State().m_qHandleOffset + 20 + 9;
+        g.Post(WM_LBUTTONDOWN, handleX, peak.y);
+        g.Post(WM_MOUSEMOVE, handleX + 6, peak.y);
+        REQUIRE(g.core().State().m_dragQSide == 1);
+        int polygons = 0;
+        for (const DrawStep& s : g.lastSteps) polygons += s.kind == Draw::Polygon;
+        REQUIRE(polygons == 3);
+
+        g.host.spectrum.FillPolygonsOnDc(true);
+        const test::ClientPixels onDc = test::CaptureClient(g.host.spectrum);
+        g.host.spectrum.FillPolygonsOnDc(false);
+        const test::ClientPixels onPixels = test::CaptureClient(g.host.spectrum);
+        g.Post(WM_LBUTTONUP, handleX + 6, peak.y);
+        onPixels.SavePng(c.dpi == 96 ? "graph_fills_96dpi.png" : "graph_fills_192dpi.png");
+        REQUIRE(onDc.bgrx.size() == onPixels.bgrx.size());
+
+        int worst = 0;
+        for (size_t i = 0; i < onDc.bgrx.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((onDc.bgrx[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((onPixels.bgrx[i] >> shift) & 0xFF)));
+        CHECK(worst <= 1);
     }
 }
 
