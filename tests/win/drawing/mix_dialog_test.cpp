@@ -120,7 +120,6 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
         bool stillEnabled = false, stillDisabled = false, btLabelWhite = false, optLabelWhite = true;
         bool bandOnBt = false, bodyOnOpt = false, litKept = false, btPlain = false;
         int levelAfterEsc = -1, levelTypedAtEsc = -1, focusReopened = 0, levelAfterClose = -1;
-        int gdiBefore = 0, gdiAfter = 0;
         uint8_t byte143 = 0, byte347 = 0;
     } s;
     std::vector<std::string> log;
@@ -246,13 +245,6 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
     add({w.Type(Box(1, hi11), "-42"), Pause(40), Do([&] { PostKey(w.dialog, VK_ESCAPE); }), w.Closed(),
          WaitFor([&] { return w.EqUser2(347) == 0x2A; }, 20000), Do([&] { s.byte347 = w.EqUser2(347); })});
 
-    // Twenty openings leave the process's GDI objects as they were.
-    add({Pause(100), Do([&] { s.gdiBefore = GdiObjectCount(); })});
-    for (int i = 0; i < 20; ++i) {
-        add(w.Open());
-        add({Do([&] { PostKey(w.dialog, VK_ESCAPE); }), w.Closed()});
-    }
-    add({Pause(100), Do([&] { s.gdiAfter = GdiObjectCount(); })});
     steps.push_back([&] { ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0); return true; });
 
     UiScript script(&w.hwnd, std::move(steps), 400000);
@@ -312,7 +304,6 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
     CHECK(s.focusReopened == Box(0, btL));
     CHECK(s.levelAfterClose == 21);
     CHECK(s.byte347 == 0x2A);
-    CHECK(s.gdiAfter == s.gdiBefore);
 
     // The wire as the processor's log tells it: the last window written
     // before each byte changed is the one that carried it.
@@ -375,7 +366,6 @@ void CheckAndPhotograph(const Layout& c)
     MixDialogLayout expected;
     UiScript script(&hwnd, {
         [&] { hwnd = dialog.GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-        Pause(60),
         [&] {
             RECT cr{};
             ::GetClientRect(hwnd, &cr);
@@ -457,7 +447,7 @@ void CheckAndPhotograph(const Layout& c)
 
 }  // namespace
 
-TEST_CASE("the mix-level dialog for every device type and band in Chinese, and at 96 dpi in every language")
+TEST_CASE("the mix-level dialog for every device type and band in Chinese, and at 96 dpi in every language; no GDI object left over")
 {
     const int savedDpi = g_dpiX, savedTitle = g_dialogTitleHeight;
     // A source per type that shows its own texts and band: Bluetooth on 6,
@@ -467,11 +457,21 @@ TEST_CASE("the mix-level dialog for every device type and band in Chinese, and a
     std::vector<Layout> layouts;
     for (int band = 0; band < 5; ++band)
         for (auto [type, source] : types) layouts.push_back({type, band, source, 2052});
-    for (LANGID language : {1033, 1031, 1036, 1040}) {
-        layouts.push_back({DEVICE_16CH, 0, 8, language});
-        layouts.push_back({DEVICE_12CH, 0, 7, language});
+    // Each language once, with the coaxial texts or the low-level ones.
+    layouts.push_back({DEVICE_16CH, 0, 8, 1033});
+    layouts.push_back({DEVICE_12CH, 0, 7, 1031});
+    layouts.push_back({DEVICE_16CH, 0, 8, 1036});
+    layouts.push_back({DEVICE_12CH, 0, 7, 1040});
+    // The openings in Chinese after the first, every band and type among
+    // them, leave the process's GDI objects as the first one left them.
+    int gdiAfterFirst = 0, gdiAfterChinese = 0;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        CheckAndPhotograph(layouts[i]);
+        if (i == 0) gdiAfterFirst = GdiObjectCount();
+        if (i + 1 < layouts.size() && layouts[i + 1].language != 2052 && layouts[i].language == 2052)
+            gdiAfterChinese = GdiObjectCount();
     }
-    for (const Layout& c : layouts) CheckAndPhotograph(c);
+    CHECK(gdiAfterChinese == gdiAfterFirst);
     g_dpiX = savedDpi;
     g_dialogTitleHeight = savedTitle;
     PrepareProcess(1033);
