@@ -291,6 +291,7 @@ BOOL CKestraDlg::OnInitDialog()
     StartTcpThreads();
     StartHidThreads();
 
+    SizeLinkTypeIcon();
     ShowLinkTypeIcon();
     DrawNetworkStateIcon();
     m_timers.AttachGraph(&m_spectrum.Core(), &m_graphControls);
@@ -298,7 +299,6 @@ BOOL CKestraDlg::OnInitDialog()
     SetTimer(TIMER_GRAPH_SYNC, TIMER_GRAPH_SYNC_MS);
     SetTimer(TIMER_STATUS, TIMER_STATUS_MS);
     SetDlgItemText(IDC_VERSION_TEXT, SOFTWARE_VERSION);
-    SizeLinkTypeIcon();
 
     ChooseModel();
 

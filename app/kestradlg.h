@@ -406,8 +406,17 @@ private:
     GraphControls m_graphControls{*this};
     ChannelMarker m_marker;
     // The TCP-state pictures, loaded once; the link-type picture shown.
-    CBitmap m_tcpStatePictures[3];
-    int m_linkTypePicture = 0;
+    // What an indicator static shows: the bitmap and the size it was
+    // stretched to, so a paint that changes nothing loads nothing.
+    class IndicatorPicture {
+    public:
+        void Show(HWND control, int bitmapId);
+
+    private:
+        int m_bitmapId = 0, m_cx = 0, m_cy = 0;
+    };
+    IndicatorPicture m_linkTypePicture;
+    IndicatorPicture m_tcpStatePicture;
     // Set when the user picked a model: the first identification lays the
     // window out again.
     uint8_t m_relayoutOnInfo = 0;

@@ -131,10 +131,17 @@ void PlaceInputSourceCombo(const Ctx& c, std::vector<Placement>& out)
     Add(out, IDC_INPUT_SOURCE, p[0], p[1], p[2], p[3]);
 }
 
-void PlaceLinkTypeIcon(const Ctx& c, std::vector<Placement>& out)
+// The two link indicators, both as large as the link-type picture, stand in
+// the title strip just left of the model name: TCP state first, then the
+// link type, centred on the strip's height.
+void PlaceLinkIndicators(const Ctx& c, std::vector<Placement>& out)
 {
     const LayoutSize s = c.Bitmap(res::LINK_TYPE_TCP_BITMAPS[c.band]);
-    Add(out, IDC_LINK_TYPE_ICON, 0, 0, s.cx, s.cy, Move::SizeOnly);
+    const int gap = c.S(6);
+    const int linkTypeX = MODEL_NAME_X_W[c.band][0] - gap - s.cx;
+    const int y = (DialogTitleHeight(c.in.dpi) - s.cy) / 2;
+    Add(out, IDC_NET_STATE_ICON, linkTypeX - gap - s.cx, y, s.cx, s.cy);
+    Add(out, IDC_LINK_TYPE_ICON, linkTypeX, y, s.cx, s.cy);
 }
 
 void PlaceToolButtons(const Ctx& c, std::vector<Placement>& out)
@@ -375,7 +382,7 @@ void PlaceGroup(LayoutGroup group, const LayoutInput& in, std::vector<Placement>
     case LayoutGroup::InputRowTitle: PlaceInputRowTitle(c, out); break;
     case LayoutGroup::Crossover: PlaceCrossover(c, out); break;
     case LayoutGroup::InputSourceCombo: PlaceInputSourceCombo(c, out); break;
-    case LayoutGroup::LinkTypeIcon: PlaceLinkTypeIcon(c, out); break;
+    case LayoutGroup::LinkIndicators: PlaceLinkIndicators(c, out); break;
     case LayoutGroup::ToolButtons: PlaceToolButtons(c, out); break;
     case LayoutGroup::ChannelButtons: PlaceChannelButtons(c, out); break;
     case LayoutGroup::GainEdits: PlaceStrip(c, res::GAIN_EDIT_IDS, 0, GAIN_EDIT_Y[b][t], STRIP_BOX_W[b], c.S(16), out); break;

@@ -69,7 +69,7 @@ enum class LayoutGroup {
     InputRowTitle,
     Crossover,
     InputSourceCombo,
-    LinkTypeIcon,
+    LinkIndicators,
     // Relayout
     ToolButtons,
     ChannelButtons,

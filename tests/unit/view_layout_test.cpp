@@ -33,6 +33,8 @@ LayoutSize FixtureBitmap(int id)
             return {std::array{33, 38, 47, 57, 61}[i], std::array{88, 114, 140, 156, 185}[i]};
         if (id == res::BAND_FLAT_BITMAPS[i])
             return {std::array{31, 36, 45, 55, 59}[i], std::array{14, 18, 22, 26, 30}[i]};
+        if (id == res::LINK_TYPE_TCP_BITMAPS[i])
+            return {std::array{26, 30, 38, 41, 46}[i], std::array{16, 18, 24, 26, 28}[i]};
         if (id == res::MASTER_MUTE_ON_BITMAPS[i])
             return {std::array{40, 50, 60, 70, 76}[i], std::array{18, 22, 26, 30, 34}[i]};
         if (id == res::SKIN_BITMAPS[4][i])
@@ -136,6 +138,11 @@ TEST_CASE("controls land where the tables put them")
         {"input row title at 192 dpi", Input(DEVICE_16CH, 192), IDC_INPUT_ROW_TITLE, {7, 990, 101, 32}},
         {"low-pass slope combo at 168 dpi", Input(DEVICE_8CH, 168), IDC_LPF_SLOPE, {2082, 731, 156, 41}},
         {"source caption at 144 dpi", Input(DEVICE_8CH, 144), IDC_SOURCE_CAPTION, {350, 18, 78, 36}},
+        {"link type left of the model name, 6 apart, centred in the title strip, 96 dpi", Input(DEVICE_8CH, 96),
+         IDC_LINK_TYPE_ICON, {131 - 6 - 26, (32 - 16) / 2, 26, 16}},
+        {"TCP state left of the link type, as large, 96 dpi", Input(DEVICE_8CH, 96), IDC_NET_STATE_ICON,
+         {131 - 2 * (6 + 26), 8, 26, 16}},
+        {"TCP state at 192 dpi", Input(DEVICE_16CH, 192), IDC_NET_STATE_ICON, {243 - 2 * (12 + 46), (66 - 28) / 2, 46, 28}},
     };
     for (const auto& c : cases) {
         CAPTURE(c.what);
@@ -279,6 +286,16 @@ TEST_CASE("captions stand beside what they name; they and the graph cover no sho
             const LayoutSize window = WindowSize(type, dpi, FixtureBitmap(SkinBitmap(type, dpi)));
             // The 6-output type has room left of its link row; no other does.
             CHECK(LinkCaptionFits(type, dpi) == (type == DEVICE_6CH));
+            // The link indicators stand inside the title strip, clear of everything else.
+            for (int id : {IDC_NET_STATE_ICON, IDC_LINK_TYPE_ICON}) {
+                const LayoutRect c = PlaceOf(in, id);
+                CHECK(c.x >= 0);
+                CHECK(c.y >= 0);
+                CHECK(c.y + c.h <= DialogTitleHeight(dpi));
+                for (const Placement& p : all)
+                    if (p.id != id && p.move != Move::SizeOnly && isShown(p.id))
+                        CHECK_MESSAGE(!overlaps(c, p.rect), id << " covers " << p.id);
+            }
             for (int id : captions) {
                 if (!isShown(id))
                     continue;

@@ -3,9 +3,13 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "framework/gdi.h"
 #include "framework/resources.h"
+#include "res/resource.h"
 
 namespace kestra::test {
 
@@ -74,13 +78,7 @@ ClientPixels CaptureClientAsPainted(HWND window)
     shot.width = client.right;
     shot.height = client.bottom;
     if (shot.width <= 0 || shot.height <= 0) return shot;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDibInfo(shot.width, shot.height);
     void* bits = nullptr;
     HDC screen = ::GetDC(window);
     HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -132,6 +130,67 @@ std::string CutEditText(HWND box)
     return std::to_string(::GetDlgCtrlID(box)) + " \"" + narrow + "\" from character " + std::to_string(first) +
            " at x " + std::to_string(left) + ", " + std::to_string(extent.cx) + " wide in " +
            std::to_string(format.left) + ".." + std::to_string(format.right);
+}
+
+namespace {
+
+// A bitmap resource of this program, in RGB() form, top row first.
+ClientPixels BitmapPixels(int bitmapId)
+{
+    ClientPixels pixels;
+    HBITMAP bitmap = LoadResourceBitmap(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmapId));
+    if (!bitmap) return pixels;
+    BITMAP description{};
+    ::GetObjectW(bitmap, sizeof description, &description);
+    pixels.width = description.bmWidth;
+    pixels.height = description.bmHeight;
+    BITMAPINFO info = TopDownDibInfo(pixels.width, pixels.height);
+    pixels.bgrx.resize(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+    HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(pixels.height), pixels.bgrx.data(), &info, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(bitmap);
+    return pixels;
+}
+
+std::string Hex(COLORREF c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(c));
+    return text;
+}
+
+}  // namespace
+
+std::string PictureMismatch(const ClientPixels& shot, HWND parent, int id, int bitmapId)
+{
+    const std::string name = std::to_string(id) + " (bitmap " + std::to_string(bitmapId) + ")";
+    HWND control = ::GetDlgItem(parent, id);
+    if (!control || !::IsWindowVisible(control)) return name + " hidden";
+    const ClientPixels picture = BitmapPixels(bitmapId);
+    if (picture.width <= 0 || picture.height <= 0) return name + " no such bitmap";
+    const RECT r = ChildRect(parent, id);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return name + " empty";
+    const COLORREF seen = shot.At(r.left + w / 2, r.top + h / 2);
+    const COLORREF wanted = picture.At(w / 2 * picture.width / w, h / 2 * picture.height / h);
+    if (seen != wanted) return name + " centre " + Hex(seen) + ", wanted " + Hex(wanted);
+    if (w == picture.width && h == picture.height)
+        for (int x = 0; x < w; ++x)
+            if (shot.At(r.left + x, r.top + h / 2) != picture.At(x, h / 2))
+                return name + " centre row differs at x " + std::to_string(x) + ": " + Hex(shot.At(r.left + x, r.top + h / 2)) +
+                       ", wanted " + Hex(picture.At(x, h / 2));
+    return {};
+}
+
+std::vector<std::string> WrongLinkIndicators(HWND mainWindow, int linkTypeBitmap, int tcpStateBitmap)
+{
+    const ClientPixels shot = CaptureClientAsPainted(mainWindow);
+    std::vector<std::string> wrong;
+    for (const auto& [id, bitmap] : {std::pair{IDC_LINK_TYPE_ICON, linkTypeBitmap}, std::pair{IDC_NET_STATE_ICON, tcpStateBitmap}})
+        if (std::string w = PictureMismatch(shot, mainWindow, id, bitmap); !w.empty())
+            wrong.push_back(w);
+    return wrong;
 }
 
 RECT ChildRect(HWND parent, int id)

@@ -39,6 +39,17 @@ bool AnyPixel(const ClientPixels& shot, const RECT& r, COLORREF colour);
 // character on, else a line naming the box, its text and where it stands.
 std::string CutEditText(HWND box);
 
+// What is wrong with the picture a static of `parent` shows in `shot`: empty
+// when the static is visible and its centre pixel is that of bitmap
+// `bitmapId` stretched to the static's size, and, where the static has the
+// bitmap's own size, its whole centre row is the bitmap's.
+std::string PictureMismatch(const ClientPixels& shot, HWND parent, int id, int bitmapId);
+
+// The main window's two link indicators, link type and TCP state, against
+// the pictures asked for, in what the window shows now: empty when both are
+// shown with them.
+std::vector<std::string> WrongLinkIndicators(HWND mainWindow, int linkTypeBitmap, int tcpStateBitmap);
+
 // A control's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND parent, int id);
 

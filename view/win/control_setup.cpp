@@ -43,7 +43,14 @@ void CKestraDlg::LayoutTitleButtons() { ApplyPlacements(LayoutGroup::TitleButton
 
 void CKestraDlg::SetPopupTitleHeight() { g_dialogTitleHeight = DialogTitleHeight(g_dpiX); }
 
-void CKestraDlg::SizeLinkTypeIcon() { ApplyPlacements(LayoutGroup::LinkTypeIcon); }
+void CKestraDlg::SizeLinkTypeIcon()
+{
+    // Both indicators, placed and shown: the template creates them hidden.
+    ApplyPlacements(LayoutGroup::LinkIndicators);
+    for (int id : {IDC_NET_STATE_ICON, IDC_LINK_TYPE_ICON})
+        if (HWND icon = GetDlgItemHandle(id))
+            ::ShowWindow(icon, SW_SHOWNA);
+}
 
 void CKestraDlg::InitLabelTexts()
 {

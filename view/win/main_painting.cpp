@@ -18,6 +18,7 @@
 #include "view/channel_marker.h"
 #include "view/ctl_colours.h"
 #include "view/layout.h"
+#include "view/link_indicators.h"
 
 namespace kestra {
 
@@ -59,22 +60,9 @@ void DrawCaption(HDC dc, const RECT& item, const ButtonFace& face, const CString
 void MakePictureStatic(HWND control)
 {
     const LONG style = ::GetWindowLongW(control, GWL_STYLE);
-    ::SetWindowLongW(control, GWL_STYLE, (style & ~SS_TYPEMASK) | SS_BITMAP | SS_CENTERIMAGE);
-}
-
-// Gives the static a picture it owns from now on, releasing the one it had
-// after the new one is set.
-void GivePicture(HWND control, int bitmapId)
-{
-    HBITMAP picture = LoadResourceBitmap(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId));
-    if (!picture)
-        return;
-    HBITMAP old = reinterpret_cast<HBITMAP>(
-        ::SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
-    // A static may hand back a copy it made itself rather than our picture;
-    // ours stays alive while it is shown, so only a different handle goes.
-    if (old && old != picture)
-        ::DeleteObject(old);
+    const LONG picture = (style & ~SS_TYPEMASK) | SS_BITMAP | SS_CENTERIMAGE;
+    if (picture != style)
+        ::SetWindowLongW(control, GWL_STYLE, picture);
 }
 
 }  // namespace
@@ -146,50 +134,44 @@ HBRUSH CKestraDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind)
 
 // ---- Link indicators ----------------------------------------------------------
 
+void CKestraDlg::IndicatorPicture::Show(HWND control, int bitmapId)
+{
+    MakePictureStatic(control);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    const int cx = client.right - client.left, cy = client.bottom - client.top;
+    if (bitmapId == m_bitmapId && cx == m_cx && cy == m_cy && ::SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0))
+        return;  // already shown: no new bitmap on every paint
+    // The picture stretched to the indicator: the static then paints the
+    // current state itself, whenever it paints.
+    HBITMAP picture = LoadResourceBitmap(AfxGetResourceHandle(), MAKEINTRESOURCEW(bitmapId));
+    if (!picture)
+        return;
+    if (cx > 0 && cy > 0)
+        picture = static_cast<HBITMAP>(::CopyImage(picture, IMAGE_BITMAP, cx, cy, LR_COPYDELETEORG));
+    if (!picture)
+        return;
+    HBITMAP old = reinterpret_cast<HBITMAP>(
+        ::SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
+    // The previous picture goes only once the new one is set; a static may
+    // hand back a copy it made itself rather than ours.
+    if (old && old != picture)
+        ::DeleteObject(old);
+    m_bitmapId = bitmapId;
+    m_cx = cx;
+    m_cy = cy;
+}
+
 void CKestraDlg::ShowLinkTypeIcon()
 {
-    HWND icon = GetDlgItemHandle(IDC_LINK_TYPE_ICON);
-    if (!icon)
-        return;
-    MakePictureStatic(icon);
-    const size_t band = static_cast<size_t>(DpiBand(g_dpiX));
-    const bool usb = m_link.hidConnected.load() != 0;
-    const int wanted = usb ? res::LINK_TYPE_USB_BITMAPS[band] : res::LINK_TYPE_TCP_BITMAPS[band];
-    if (wanted == m_linkTypePicture && ::SendMessageW(icon, STM_GETIMAGE, IMAGE_BITMAP, 0))
-        return;  // already shown: no new bitmap on every paint
-    GivePicture(icon, wanted);
-    m_linkTypePicture = wanted;
+    if (HWND icon = GetDlgItemHandle(IDC_LINK_TYPE_ICON))
+        m_linkTypePicture.Show(icon, DecideLinkIndicators(m_link.hidConnected.load() != 0, m_tcpLink.GetState(), g_dpiX).linkType);
 }
 
 void CKestraDlg::DrawNetworkStateIcon()
 {
-    HWND icon = GetDlgItemHandle(IDC_NET_STATE_ICON);
-    if (!icon)
-        return;
-    MakePictureStatic(icon);
-    const int state = m_tcpLink.GetState();
-    const size_t index = state >= 0 && state < static_cast<int>(res::TCP_STATE_BITMAPS.size()) ? static_cast<size_t>(state) : 0;
-    // The three pictures are loaded once and kept; the closed one is the
-    // static's own picture, the others are painted over it.
-    if (!m_tcpStatePictures[0].GetSafeHandle())
-        for (size_t i = 0; i < res::TCP_STATE_BITMAPS.size(); ++i)
-            m_tcpStatePictures[i].LoadBitmap(static_cast<UINT>(res::TCP_STATE_BITMAPS[i]));
-    if (index == TCP_STATE_CLOSED && !::SendMessageW(icon, STM_GETIMAGE, IMAGE_BITMAP, 0))
-        GivePicture(icon, res::TCP_STATE_BITMAPS[0]);
-    CBitmap& picture = m_tcpStatePictures[index];
-    if (!picture.GetSafeHandle())
-        return;
-    RECT client;
-    ::GetClientRect(icon, &client);
-    const CSize size = picture.GetSize();
-    HDC dc = ::GetDC(icon);
-    HDC mem = ::CreateCompatibleDC(dc);
-    HGDIOBJ previous = ::SelectObject(mem, picture);
-    ::StretchBlt(dc, 0, 0, ScaleByDpi(client.right - client.left, g_dpiX), ScaleByDpi(client.bottom - client.top, g_dpiX),
-                 mem, 0, 0, size.cx, size.cy, SRCCOPY);
-    ::SelectObject(mem, previous);
-    ::DeleteDC(mem);
-    ::ReleaseDC(icon, dc);
+    if (HWND icon = GetDlgItemHandle(IDC_NET_STATE_ICON))
+        m_tcpStatePicture.Show(icon, DecideLinkIndicators(m_link.hidConnected.load() != 0, m_tcpLink.GetState(), g_dpiX).tcpState);
 }
 
 // ---- Channel marker -------------------------------------------------------------

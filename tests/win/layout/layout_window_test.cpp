@@ -17,9 +17,11 @@
 #include "app_fixture.h"
 #include "link/hid_fake.h"
 #include "link/identify.h"
+#include "link/tcp_client.h"
 #include "link/hid_transport.h"
 #include "tools/emulator/processor.h"
 #include "tools/emulator/session.h"
+#include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "res/string_ids.h"
@@ -31,6 +33,8 @@
 using kestra::CKestraDlg;
 using kestra::test::ItemText;
 using kestra::test::UiScript;
+using kestra::test::WaitFor;
+using kestra::test::WrongLinkIndicators;
 namespace res = kestra::res;
 
 namespace {
@@ -56,7 +60,10 @@ struct Seen {
     std::string modelName;
     std::vector<std::string> cutBoxes;
     std::vector<std::string> cutInAnyOrder;
+    std::vector<std::string> usbIndicators;     // wrong while the processor is on USB
+    std::vector<std::string> noLinkIndicators;  // wrong once it is pulled out
 };
+
 
 // Every entry box the window shows, whose text must stand whole in it.
 std::vector<int> EntryBoxIds()
@@ -216,6 +223,10 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
         std::vector<std::unique_ptr<kestra::emu::Session>> sessions;
         std::vector<Seen> seen(kinds.size());
         const std::string connected = kestra::test::StringIn(IDS_CONNECTED, 1033);
+        const size_t band = static_cast<size_t>(kestra::DpiBand(dpi));
+        const int usbPicture = res::LINK_TYPE_USB_BITMAPS[band];
+        const int networkPicture = res::LINK_TYPE_TCP_BITMAPS[band];
+        const int closedPicture = res::TCP_STATE_BITMAPS[kestra::TCP_STATE_CLOSED];
         HWND hwnd = nullptr;
         std::vector<UiScript::Step> steps = {
             [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
@@ -239,7 +250,10 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
             // The layout the identification starts runs whole inside one
             // message, and the flag it clears says it has run.
             steps.push_back([&] { return dlg->RelayoutOnInfo() == 0; });
+            // On USB, the TCP link closed: the status tick shows both.
+            steps.push_back(WaitFor([&] { return WrongLinkIndicators(hwnd, usbPicture, closedPicture).empty(); }, 3000));
             steps.push_back([&, i] {
+                seen[i].usbIndicators = WrongLinkIndicators(hwnd, usbPicture, closedPicture);
                 Read(hwnd, *dlg, seen[i]);
                 SaveScreenshot(hwnd, std::string(kinds[i].name) + "-" + std::to_string(dpi));
                 if (dpi == 96)
@@ -256,6 +270,14 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
             });
             // Gone: laid out again for the type in force, waiting for the next.
             steps.push_back([&] { return dlg->RelayoutOnInfo() == 1; });
+            // No link at all: the network's picture, its link closed.
+            steps.push_back(WaitFor([&] { return WrongLinkIndicators(hwnd, networkPicture, closedPicture).empty(); }, 3000));
+            steps.push_back([&, i] {
+                seen[i].noLinkIndicators = WrongLinkIndicators(hwnd, networkPicture, closedPicture);
+                if (i + 1 == kinds.size())
+                    SaveScreenshot(hwnd, "no-link-" + std::to_string(dpi));
+                return true;
+            });
         }
         steps.push_back([&] {
             ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -265,8 +287,9 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
         dlg->DoModal();
         dlg.reset();
 
-        // Five steps per kind after the first: plug in, laid out, read, pull
-        // out, laid out again.
+        // Eight steps per kind after the first: plug in, laid out, the
+        // indicators shown, read, pull out, laid out again, the indicators
+        // shown, read.
         REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
         for (size_t i = 0; i < kinds.size(); ++i) {
             const kestra::emu::DeviceKind& kind = kinds[i];
@@ -285,6 +308,8 @@ TEST_CASE("each processor kind at each DPI band: places, visibility, source list
             CHECK(s.modelName == kestra::ModelName(kind.deviceType, kind.deviceVariant, 1));
             CHECK_MESSAGE(s.cutBoxes.empty(), s.cutBoxes.size() << " cut, first: " << First(s.cutBoxes));
             CHECK_MESSAGE(s.cutInAnyOrder.empty(), s.cutInAnyOrder.size() << " cut, first: " << First(s.cutInAnyOrder));
+            CHECK_MESSAGE(s.usbIndicators.empty(), "on USB: " << First(s.usbIndicators));
+            CHECK_MESSAGE(s.noLinkIndicators.empty(), "without a link: " << First(s.noLinkIndicators));
         }
     }
 }
