@@ -410,9 +410,16 @@ private:
     // stretched to, so a paint that changes nothing loads nothing.
     class IndicatorPicture {
     public:
+        IndicatorPicture() = default;
+        IndicatorPicture(const IndicatorPicture&) = delete;
+        IndicatorPicture& operator=(const IndicatorPicture&) = delete;
+        // The static does not release a picture it was given: the last one
+        // goes with the window object, after the window itself.
+        ~IndicatorPicture() { if (m_picture) ::DeleteObject(m_picture); }
         void Show(HWND control, int bitmapId);
 
     private:
+        HBITMAP m_picture = nullptr;
         int m_bitmapId = 0, m_cx = 0, m_cy = 0;
     };
     IndicatorPicture m_linkTypePicture;

@@ -153,10 +153,13 @@ void CKestraDlg::IndicatorPicture::Show(HWND control, int bitmapId)
         return;
     HBITMAP old = reinterpret_cast<HBITMAP>(
         ::SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
-    // The previous picture goes only once the new one is set; a static may
-    // hand back a copy it made itself rather than ours.
-    if (old && old != picture)
+    // The previous picture goes only once the new one is set, and so does a
+    // copy the static may have made of it.
+    if (old && old != picture && old != m_picture)
         ::DeleteObject(old);
+    if (m_picture && m_picture != picture)
+        ::DeleteObject(m_picture);
+    m_picture = picture;
     m_bitmapId = bitmapId;
     m_cx = cx;
     m_cy = cy;
