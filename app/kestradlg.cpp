@@ -144,6 +144,7 @@ const MessageMap* CKestraDlg::ClassMessageMap() noexcept
         HandleMessage<WM_LINK_NOTICE, &CKestraDlg::OnLinkNotice>(),
         HandleMessage<WM_PRESET_SAVED, &CKestraDlg::OnPresetSaved>(),
         HandleMessage<WM_HID_REMOVED, &CKestraDlg::OnHidRemoved>(),
+        HandleMessage<WM_PROGRESS_DONE, &CKestraDlg::OnProgressDone>(),
         HandleMessage<WM_HID_UNEXPECTED_PID, &CKestraDlg::OnHidUnexpectedProductId>(),
         // Presets on the processor and channel names (presets/win).
         HandleControlIds<BN_DOUBLECLICKED, res::CHANNEL_BUTTON_IDS, &CKestraDlg::OnRenameChannel>(),
@@ -448,17 +449,17 @@ void CKestraDlg::RefreshChannelStrip()
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const size_t i = static_cast<size_t>(c);
         FormatDelay(m.delay[c].GetValue(), text, m.delayUnit);
-        SetDlgItemText(res::DELAY_EDIT_IDS[i], Utf8ToWide(text));
+        SetDlgItemTextIfChanged(res::DELAY_EDIT_IDS[i], Utf8ToWide(text));
         FormatChannelGain(text, m, c);
-        SetDlgItemText(res::GAIN_EDIT_IDS[i], Utf8ToWide(text));
+        SetDlgItemTextIfChanged(res::GAIN_EDIT_IDS[i], Utf8ToWide(text));
         m_levelSliders[c].SetPos(m.channelGain[c]);
-        SetDlgItemText(res::PHASE_BUTTON_IDS[i], (m.phaseMask >> c) & 1 ? invertedPhase : normalPhase);
-        SetDlgItemText(res::MUTE_BUTTON_IDS[i], m.muteMask & ChannelMuteBit(c) ? MUTED_TEXT : NOT_MUTED_TEXT);
+        SetDlgItemTextIfChanged(res::PHASE_BUTTON_IDS[i], (m.phaseMask >> c) & 1 ? invertedPhase : normalPhase);
+        SetDlgItemTextIfChanged(res::MUTE_BUTTON_IDS[i], m.muteMask & ChannelMuteBit(c) ? MUTED_TEXT : NOT_MUTED_TEXT);
     }
     m_masterSlider.SetPos(m.masterVolume);
     FormatMasterVolume(text, m);
-    SetDlgItemText(IDC_MASTER_EDIT, Utf8ToWide(text));
-    SetDlgItemText(IDC_MASTER_MUTE, m.muteMask & MUTE_BIT_MASTER ? MUTED_TEXT : NOT_MUTED_TEXT);
+    SetDlgItemTextIfChanged(IDC_MASTER_EDIT, Utf8ToWide(text));
+    SetDlgItemTextIfChanged(IDC_MASTER_MUTE, m.muteMask & MUTE_BIT_MASTER ? MUTED_TEXT : NOT_MUTED_TEXT);
 }
 
 void CKestraDlg::RefreshEqControls()
@@ -468,22 +469,26 @@ void CKestraDlg::RefreshEqControls()
     std::string text;
     for (int b = 0; b < BAND_COUNT; ++b) {
         const size_t i = static_cast<size_t>(b);
-        SetDlgItemInt(res::BAND_FREQ_EDIT_IDS[i], static_cast<UINT>(m.eqFreq[c][b]), FALSE);
+        SetDlgItemIntIfChanged(res::BAND_FREQ_EDIT_IDS[i], static_cast<UINT>(m.eqFreq[c][b]));
         m_bandSliders[b].SetPos(m.eqGain[c][b]);
         FormatBandGain(text, m, b);
-        SetDlgItemText(res::BAND_GAIN_EDIT_IDS[i], Utf8ToWide(text));
+        SetDlgItemTextIfChanged(res::BAND_GAIN_EDIT_IDS[i], Utf8ToWide(text));
         CString q;
         q.Format(L"%.2lf", m.eqQ[c][b]);
-        SetDlgItemText(res::BAND_Q_EDIT_IDS[i], q);
+        SetDlgItemTextIfChanged(res::BAND_Q_EDIT_IDS[i], q);
     }
-    m_combos[5].SetCurSel(m.hpfType[c]);
-    m_combos[6].SetCurSel(m.hpfSlope[c]);
-    m_combos[7].SetCurSel(m.lpfType[c]);
-    m_combos[8].SetCurSel(m.lpfSlope[c]);
-    for (int i = FIRST_FILTER_COMBO; i < INPUT_SOURCE_COMBO; ++i)
-        m_combos[i].Invalidate();
-    SetDlgItemInt(IDC_HPF_FREQ, static_cast<UINT>(m.hpfFreq[c]), FALSE);
-    SetDlgItemInt(IDC_LPF_FREQ, static_cast<UINT>(m.lpfFreq[c]), FALSE);
+    // The owner-drawn faces show the selection: repainted where it moved.
+    const int filterValues[] = {m.hpfType[c], m.hpfSlope[c], m.lpfType[c], m.lpfSlope[c]};
+    for (int i = FIRST_FILTER_COMBO; i < INPUT_SOURCE_COMBO; ++i) {
+        CMyComboBox& combo = m_combos[i];
+        const int value = filterValues[i - FIRST_FILTER_COMBO];
+        if (combo.GetCurSel() != value) {
+            combo.SetCurSel(value);
+            combo.Invalidate();
+        }
+    }
+    SetDlgItemIntIfChanged(IDC_HPF_FREQ, static_cast<UINT>(m.hpfFreq[c]));
+    SetDlgItemIntIfChanged(IDC_LPF_FREQ, static_cast<UINT>(m.lpfFreq[c]));
 }
 
 void CKestraDlg::InvalidateItem(int id, BOOL erase)
@@ -647,7 +652,9 @@ void CKestraDlg::StopTimer(int id) { KillTimer(static_cast<UINT_PTR>(id)); }
 void CKestraDlg::RunProgressDialog()
 {
     CLoadPercent dialog(m_link.progress);
+    m_readBackProgress = &dialog;
     dialog.DoModal();
+    m_readBackProgress = nullptr;
 }
 
 void CKestraDlg::ShowImportFailed() { AppMessageBox(m_hWnd, IDS_IMPORT_FAILED); }
@@ -747,11 +754,23 @@ LRESULT CKestraDlg::OnEqUserReceived(WPARAM, LPARAM)
 
 LRESULT CKestraDlg::OnEqUser2Received(WPARAM, LPARAM)
 {
+    std::array<int, CHANNEL_COUNT> routingBefore;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        std::copy(std::begin(g_model.routing), std::end(g_model.routing), routingBefore.begin());
+    }
     const EqUser2DecodeResult r = m_timers.readBack().OnEqUser2Received();
-    for (int c = 0; c < CHANNEL_COUNT; ++c)
-        if (r.routingChanged & (1u << c))
-            for (int id : res::ROUTING_CELL_IDS[static_cast<size_t>(c)])
-                InvalidateItem(id);
+    // Only the cells whose state the block changed: a grid of 320 repainted
+    // for one changed cell would hold up the window for nothing.
+    for (int c = 0; c < CHANNEL_COUNT; ++c) {
+        if (!(r.routingChanged & (1u << c)))
+            continue;
+        const size_t o = static_cast<size_t>(c);
+        const unsigned flipped = static_cast<unsigned>(routingBefore[o] ^ g_model.routing[o]);
+        for (size_t input = 0; input < res::ROUTING_CELL_IDS[o].size(); ++input)
+            if ((flipped >> input) & 1)
+                InvalidateItem(res::ROUTING_CELL_IDS[o][input]);
+    }
     if (r.highMixOnChanged)
         InvalidateItem(IDC_HIGH_MIX_CHECK);
     RedrawChannelButtons();
@@ -793,6 +812,13 @@ LRESULT CKestraDlg::OnLinkNotice(WPARAM message, LPARAM)
 LRESULT CKestraDlg::OnPresetSaved(WPARAM, LPARAM)
 {
     AppMessageBox(m_hWnd, IDS_SAVE_SUCCESS);
+    return 0;
+}
+
+LRESULT CKestraDlg::OnProgressDone(WPARAM, LPARAM)
+{
+    if (m_readBackProgress)
+        m_readBackProgress->CheckCount();
     return 0;
 }
 

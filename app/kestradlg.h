@@ -32,6 +32,8 @@
 
 namespace kestra {
 
+class CLoadPercent;
+
 // What a test may change about the window's surroundings. The program uses
 // the defaults: the processor's address from the build settings, the USB
 // devices of the system and the single-instance rule.
@@ -174,6 +176,7 @@ protected:
     LRESULT OnLinkNotice(WPARAM message, LPARAM);
     LRESULT OnPresetSaved(WPARAM, LPARAM);
     LRESULT OnHidRemoved(WPARAM, LPARAM);
+    LRESULT OnProgressDone(WPARAM, LPARAM);
     LRESULT OnHidUnexpectedProductId(WPARAM productId, LPARAM);
     LRESULT OnDeviceChange(WPARAM event, LPARAM data);
 
@@ -430,6 +433,8 @@ private:
     // Model choosers up (one after a disconnection may open inside another);
     // the read-back waits for the layout that follows them.
     int m_choosersOpen = 0;
+    // The read-back's progress dialog while it runs.
+    CLoadPercent* m_readBackProgress = nullptr;
     // The slot whose name the preset caption holds; slot 0's "Default" is
     // what the label initialisation writes.
     int m_shownPresetSlot = 0;

@@ -33,16 +33,22 @@ BOOL CLoadPercent::OnInitDialog()
     return TRUE;
 }
 
+void CLoadPercent::CheckCount()
+{
+    if (!GetSafeHwnd())
+        return;
+    const uint64_t count = m_count.load();
+    m_progress.SetPos(static_cast<int>(static_cast<uint32_t>(count)));
+    if (ProgressDone(count))
+        EndDialog(1);
+    else if (m_giveUp && m_giveUp())
+        EndDialog(IDABORT);
+}
+
 void CLoadPercent::OnTimer(UINT_PTR id)
 {
-    if (id == POLL_TIMER) {
-        const uint64_t count = m_count.load();
-        m_progress.SetPos(static_cast<int>(static_cast<uint32_t>(count)));
-        if (ProgressDone(count))
-            EndDialog(1);
-        else if (m_giveUp && m_giveUp())
-            EndDialog(IDABORT);
-    }
+    if (id == POLL_TIMER)
+        CheckCount();
     CDialogEx::OnTimer(id);
 }
 

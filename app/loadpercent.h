@@ -20,6 +20,9 @@ public:
     // Polled with the count: true ends the dialog early (IDABORT), for a
     // transfer that the other side stopped.
     void SetGiveUp(std::function<bool()> giveUp) { m_giveUp = std::move(giveUp); }
+    // What each poll does, at once: for an owner that knows the count has
+    // just moved and would not keep the user waiting for the next poll.
+    void CheckCount();
 
     static constexpr UINT_PTR POLL_TIMER = 1;
     static constexpr UINT POLL_MS = 50;

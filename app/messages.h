@@ -35,6 +35,8 @@ enum : UINT {
     WM_PRESET_SAVED = WM_USER + 0x7A,
     WM_HID_REMOVED = WM_USER + 0x7B,
     WM_HID_UNEXPECTED_PID = WM_USER + 0x7C,
+    // The read-back's count reached 1000: the open progress dialog checks it now.
+    WM_PROGRESS_DONE = WM_USER + 0x7D,
 };
 
 }  // namespace kestra

@@ -27,6 +27,9 @@ void WindowLinkEvents::OnBlockComplete(ParamBlock block)
     }
 }
 
+// Posted: it goes ahead of the repaints and timer messages that the decode
+// left queued, and the dispatcher does not wait for it.
+void WindowLinkEvents::OnProgressDone() { Post(WM_PROGRESS_DONE); }
 void WindowLinkEvents::OnChannelNameChanged(int channel) { Post(WM_CHANNEL_NAME_CHANGED, static_cast<WPARAM>(channel)); }
 void WindowLinkEvents::OnBootMode() { Post(WM_DEVICE_BOOTMODE); }
 // Posted: a dispatcher that waited while the confirmation is on screen would

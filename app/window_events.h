@@ -21,6 +21,7 @@ public:
 
     void OnDeviceInfo() override;
     void OnBlockComplete(ParamBlock block) override;
+    void OnProgressDone() override;
     void OnChannelNameChanged(int channel) override;
     void OnBootMode() override;
     void OnPresetSaved() override;

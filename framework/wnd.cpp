@@ -8,7 +8,10 @@
 #include "framework/msgbox.h"
 #include "framework/resources.h"
 
+#include <cwchar>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -374,6 +377,30 @@ int CWnd::GetDlgItemText(int id, CString& text) const
     text.Empty();
     if (item) FromHandle(item)->GetWindowText(text);
     return text.GetLength();
+}
+
+bool SetWindowTextIfChanged(HWND window, LPCWSTR text)
+{
+    if (!window)
+        return false;
+    const std::wstring_view wanted(text ? text : L"");
+    if (::GetWindowTextLengthW(window) == static_cast<int>(wanted.size())) {
+        std::wstring shown(wanted.size() + 1, L'\0');
+        const int n = ::GetWindowTextW(window, shown.data(), static_cast<int>(shown.size()));
+        if (std::wstring_view(shown.data(), static_cast<size_t>(n)) == wanted)
+            return false;
+    }
+    ::SetWindowTextW(window, text ? text : L"");
+    return true;
+}
+
+bool CWnd::SetDlgItemTextIfChanged(int id, LPCWSTR text) { return SetWindowTextIfChanged(::GetDlgItem(m_hWnd, id), text); }
+
+bool CWnd::SetDlgItemIntIfChanged(int id, UINT value)
+{
+    wchar_t text[16];
+    ::swprintf(text, 16, L"%u", value);
+    return SetDlgItemTextIfChanged(id, text);
 }
 
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const noexcept

@@ -114,6 +114,10 @@ public:
     CString GetWindowText() const;
     int GetWindowTextLength() const noexcept { return ::GetWindowTextLengthW(m_hWnd); }
     void SetDlgItemText(int id, LPCWSTR text) noexcept { ::SetDlgItemTextW(m_hWnd, id, text ? text : L""); }
+    // Sets the text only where it differs, so that a refresh of many controls
+    // repaints just those that show something new; true when it was set.
+    bool SetDlgItemTextIfChanged(int id, LPCWSTR text);
+    bool SetDlgItemIntIfChanged(int id, UINT value);
     int GetDlgItemText(int id, CString& text) const;
     UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const noexcept;
     void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) noexcept { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
@@ -258,3 +262,7 @@ private:
 // A window class with the given look, registered once per distinct set.
 LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                             HICON icon = nullptr);
+
+// Sets a window's text only where it differs (CWnd::SetDlgItemTextIfChanged);
+// true when it was set.
+bool SetWindowTextIfChanged(HWND window, LPCWSTR text);

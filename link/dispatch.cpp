@@ -155,6 +155,7 @@ void DeviceLink::OnChunkReply(std::span<const uint8_t> p, ParamBlock block) {
     BlockTick(block) = 0;
     if (complete && m_events) m_events->OnBlockComplete(block);
     if (eqUser) progress = complete ? 1000 : done;
+    if (eqUser && complete && m_events) m_events->OnProgressDone();
 }
 
 void DeviceLink::OnEqUser3Reply(std::span<const uint8_t> p) {

@@ -31,6 +31,10 @@ struct LinkEvents {
     // Every chunk of a block has arrived and sits in both copies
     // (WM_EQUSER_RECEIVED, WM_EQUSER2_RECEIVED, WM_EQUSER3_RECEIVED, sent).
     virtual void OnBlockComplete(ParamBlock block) {}
+    // The last chunk of the main block has brought the progress count to
+    // 1000, after the block's decode (WM_PROGRESS_DONE, posted): the
+    // progress dialog need not wait for its next poll to close.
+    virtual void OnProgressDone() {}
     // A channel name arrived (WM_CHANNEL_NAME_CHANGED, posted).
     virtual void OnChannelNameChanged(int channel) {}
     // The processor asks for the firmware update and the window side must

@@ -9,9 +9,11 @@
 //                  reaches 1000 once its decode is done),
 //   the last chunk -> the progress dialog closed (no longer visible).
 // With --count, hooks on the window thread count what it did in each span:
-// texts set, windows moved or sized, paints, timer messages.
+// texts set, windows moved or sized, paints, timer messages. With --pattern
+// the processor holds a pattern rather than its defaults, so that the decode
+// changes nearly every value the window shows.
 //
-// Usage: kestra_readback_bench.exe [runs] [dpi] [--count]
+// Usage: kestra_readback_bench.exe [runs] [dpi] [--count] [--pattern]
 #include <windows.h>
 #include <commctrl.h>
 
@@ -148,10 +150,12 @@ HWND FindDialogWith(DWORD thread, int controlId)
     return search.found;
 }
 
-RunResult RunOnce(int paceMs, int dpi)
+RunResult RunOnce(int paceMs, int dpi, bool pattern)
 {
     kestra::test::FreshModel();
     kestra::test::LoopbackEmulator emulator({}, paceMs);
+    if (pattern)
+        emulator.WithProcessor([](kestra::emu::Processor& p) { p.FillPattern(20260101); });
     Recorder rec;
     emulator.SetLog([&rec](std::string_view line) {
         const bool tx = line.substr(0, 3) == "tx ";
@@ -275,11 +279,13 @@ void Report(const char* title, const std::vector<RunResult>& runs, bool counts)
 int main(int argc, char** argv)
 {
     int runs = 7, dpi = 0;
-    bool counts = false;
+    bool counts = false, pattern = false;
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--count") == 0)
             counts = true;
+        else if (std::strcmp(argv[i], "--pattern") == 0)
+            pattern = true;
         else if (positional++ == 0)
             runs = std::max(1, std::atoi(argv[i]));
         else
@@ -291,12 +297,13 @@ int main(int argc, char** argv)
         sent = ::SetWindowsHookExW(WH_CALLWNDPROC, CountSent, nullptr, ::GetCurrentThreadId());
         posted = ::SetWindowsHookExW(WH_GETMESSAGE, CountPosted, nullptr, ::GetCurrentThreadId());
     }
-    std::printf("Read-back of a 16-output processor in the main window (wine64, %s dpi%s)\n",
-                dpi ? std::to_string(dpi).c_str() : "screen", counts ? ", counting hooks on: slower" : "");
+    std::printf("Read-back of a 16-output processor in the main window (wine64, %s dpi, %s%s)\n",
+                dpi ? std::to_string(dpi).c_str() : "screen", pattern ? "patterned settings" : "default settings",
+                counts ? ", counting hooks on: slower" : "");
     for (int pace : {0, 6}) {
         std::vector<RunResult> results;
         for (int i = 0; i < runs; ++i)
-            results.push_back(RunOnce(pace, dpi));
+            results.push_back(RunOnce(pace, dpi, pattern));
         Report(pace ? "paced, 6 ms between replies" : "unpaced", results, counts);
     }
     if (sent)

@@ -5,6 +5,7 @@
 
 #include "app/app_globals.h"
 #include "app/kestradlg.h"
+#include "controls/bitmap_draw.h"
 #include "link/identify.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
@@ -15,10 +16,7 @@ int g_skinDeviceType = 255;
 
 LayoutSize ResourceBitmapSize(int id)
 {
-    CBitmap bitmap;
-    if (!bitmap.LoadBitmap(static_cast<UINT>(id)))
-        return {};
-    const CSize size = bitmap.GetSize();
+    const SIZE size = KeptResourceBitmap(id).size;
     return {size.cx, size.cy};
 }
 
@@ -39,11 +37,20 @@ void CKestraDlg::ApplyPlacements(LayoutGroup group)
         HWND control = GetDlgItemHandle(p.id);
         if (!control)
             continue;
+        // A control already in its place is left alone: a relayout for the
+        // same device would otherwise move hundreds of windows onto themselves.
+        RECT now;
+        ::GetWindowRect(control, &now);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+        const bool placed = now.left == p.rect.x && now.top == p.rect.y;
+        const bool sized = now.right - now.left == p.rect.w && now.bottom - now.top == p.rect.h;
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
         if (p.move == Move::PositionOnly)
             flags |= SWP_NOSIZE;
         else if (p.move == Move::SizeOnly)
             flags |= SWP_NOMOVE;
+        if ((placed || (flags & SWP_NOMOVE)) && (sized || (flags & SWP_NOSIZE)))
+            continue;
         ::SetWindowPos(control, nullptr, p.rect.x, p.rect.y, p.rect.w, p.rect.h, flags);
     }
 }
@@ -85,7 +92,7 @@ void CKestraDlg::RelayoutAll()
     OnApplyModelLayout(0, 0);
     ShowModelName();
     SetRedraw(TRUE);
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
 }
 
 void CKestraDlg::LoadBackgroundSkin()
@@ -153,11 +160,12 @@ LRESULT CKestraDlg::OnApplyModelLayout(WPARAM, LPARAM)
     m_combos[9].SetCurSel(l.sourceSelection);
     if (l.resetCurrentChannel)
         InvalidateItem(res::CHANNEL_BUTTON_IDS[0]);
+    // Only what changes: most controls keep their state from one layout to the next.
     for (const auto& [id, shown] : l.show)
-        if (HWND control = GetDlgItemHandle(id))
+        if (HWND control = GetDlgItemHandle(id); control && ((::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
             ::ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
     for (const auto& [id, enabled] : l.enable)
-        if (HWND control = GetDlgItemHandle(id))
+        if (HWND control = GetDlgItemHandle(id); control && (::IsWindowEnabled(control) != FALSE) != enabled)
             ::EnableWindow(control, enabled);
     return 0;
 }

@@ -180,3 +180,63 @@ TEST_CASE("a handler that keeps failing shows one box at a time, and its message
     CHECK(mostOpen == 1);
     CHECK(boxes >= 2);  // the hit test's, then the timer's once the first was answered
 }
+
+namespace {
+HWND g_watchedText = nullptr;
+int g_textsSent = 0;
+
+LRESULT CALLBACK CountTexts(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && m->message == WM_SETTEXT && m->hwnd == g_watchedText)
+        ++g_textsSent;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+TEST_CASE("a text set only where it differs reaches the control whenever it differs, and nothing is sent for the same")
+{
+    struct Row {
+        const wchar_t* shown;
+        const wchar_t* wanted;  // null: the number below
+        UINT number;
+        bool sent;
+    };
+    const Row rows[] = {
+        {L"12", L"12", 0, false},          {L"12", L"13", 0, true},   // same length, one character apart
+        {L"1", L"12", 0, true},            {L"12", L"1", 0, true},    // one the other's prefix
+        {L"", L"0", 0, true},              {L"0", L"", 0, true},      {L"", L"", 0, false},
+        {L"非静音", L"静音", 0, true},     {L"静音", L"静音", 0, false},
+        {L"20000", nullptr, 20000, false}, {L"2000", nullptr, 20000, true}, {L"-1", nullptr, 1, true},
+    };
+    Dialog dialog;
+    std::vector<std::wstring> after;
+    std::vector<int> sent;
+    std::vector<bool> reported;
+    dialog.onInit = [&](Dialog& d) {
+        g_watchedText = d.GetDlgItem(IDC_ENTRY)->GetSafeHwnd();
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, CountTexts, nullptr, ::GetCurrentThreadId());
+        for (const Row& row : rows) {
+            ::SetWindowTextW(g_watchedText, row.shown);
+            g_textsSent = 0;
+            reported.push_back(row.wanted ? d.SetDlgItemTextIfChanged(IDC_ENTRY, row.wanted)
+                                          : d.SetDlgItemIntIfChanged(IDC_ENTRY, row.number));
+            sent.push_back(g_textsSent);
+            wchar_t text[32] = L"";
+            ::GetWindowTextW(g_watchedText, text, 32);
+            after.push_back(text);
+        }
+        ::UnhookWindowsHookEx(hook);
+        d.Finish(0);
+    };
+    REQUIRE(dialog.DoModal() == 0);
+    REQUIRE(after.size() == std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        CAPTURE(i);
+        const Row& row = rows[i];
+        CHECK(after[i] == (row.wanted ? std::wstring(row.wanted) : std::to_wstring(row.number)));
+        CHECK(sent[i] == (row.sent ? 1 : 0));
+        CHECK(reported[i] == row.sent);
+    }
+    CHECK_FALSE(SetWindowTextIfChanged(nullptr, L"x"));
+}
