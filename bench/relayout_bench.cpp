@@ -3,6 +3,7 @@
 // build. Prints the median and the slowest of a run of relayouts, each once
 // for the same device type again and once switching between 16 and 8 outputs,
 // and the same with the repaint it causes.
+#include "figures.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -24,17 +25,8 @@ double Ms(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f)
     return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-struct Figures {
-    double median, worst;
-};
-
-Figures Summary(std::vector<double> v)
-{
-    if (v.empty())
-        return {-1, -1};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.back()};
-}
+using kestra::bench::Figures;
+using kestra::bench::Summary;
 
 void Run(int dpi)
 {
@@ -79,9 +71,9 @@ void Run(int dpi)
         std::printf("the window did not run (%d, error %lu)\n", static_cast<int>(result), ::GetLastError());
     const Figures s = Summary(same), t = Summary(switching), sp = Summary(samePainted), tp = Summary(switchingPainted);
     std::printf("%3d dpi  RelayoutAll, same type:     median %7.2f ms, slowest %7.2f ms; with its repaint %7.2f / %7.2f ms\n",
-                dpi, s.median, s.worst, sp.median, sp.worst);
+                dpi, s.median, s.slowest, sp.median, sp.slowest);
     std::printf("%3d dpi  RelayoutAll, 16 <-> 8 outputs: median %7.2f ms, slowest %7.2f ms; with its repaint %7.2f / %7.2f ms\n",
-                dpi, t.median, t.worst, tp.median, tp.worst);
+                dpi, t.median, t.slowest, tp.median, tp.slowest);
 }
 
 }  // namespace

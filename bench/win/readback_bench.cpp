@@ -14,6 +14,7 @@
 // changes nearly every value the window shows.
 //
 // Usage: kestra_readback_bench.exe [runs] [dpi] [--count] [--pattern]
+#include "../figures.h"
 #include <windows.h>
 #include <commctrl.h>
 
@@ -223,17 +224,8 @@ RunResult RunOnce(int paceMs, int dpi, bool pattern)
     return r;
 }
 
-struct Figures {
-    double median, slowest;
-};
-
-Figures Summary(std::vector<double> v)
-{
-    if (v.empty())
-        return {-1, -1};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.back()};
-}
+using kestra::bench::Figures;
+using kestra::bench::Summary;
 
 void Report(const char* title, const std::vector<RunResult>& runs, bool counts)
 {
