@@ -754,19 +754,12 @@ LRESULT CKestraDlg::OnEqUserReceived(WPARAM, LPARAM)
 
 LRESULT CKestraDlg::OnEqUser2Received(WPARAM, LPARAM)
 {
-    std::array<int, CHANNEL_COUNT> routingBefore;
-    {
-        std::lock_guard lock(m_link.ModelMutex());
-        std::copy(std::begin(g_model.routing), std::end(g_model.routing), routingBefore.begin());
-    }
     const EqUser2DecodeResult r = m_timers.readBack().OnEqUser2Received();
     // Only the cells whose state the block changed: a grid of 320 repainted
     // for one changed cell would hold up the window for nothing.
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
-        if (!(r.routingChanged & (1u << c)))
-            continue;
         const size_t o = static_cast<size_t>(c);
-        const unsigned flipped = static_cast<unsigned>(routingBefore[o] ^ g_model.routing[o]);
+        const uint32_t flipped = r.routingFlipped[o];
         for (size_t input = 0; input < res::ROUTING_CELL_IDS[o].size(); ++input)
             if ((flipped >> input) & 1)
                 InvalidateItem(res::ROUTING_CELL_IDS[o][input]);

@@ -206,6 +206,7 @@ EqUser2DecodeResult DecodeEqUser2(Model& m)
     for (int c = 0; c < CHANNEL_COUNT; ++c) {
         const int word = (b[3 * c] << 16) | (b[3 * c + 1] << 8) | b[3 * c + 2];
         if (word != m.routing[c]) {
+            result.routingFlipped[static_cast<size_t>(c)] = static_cast<uint32_t>(word ^ m.routing[c]);
             m.routing[c] = word;
             result.routingChanged |= static_cast<uint16_t>(1 << c);
         }

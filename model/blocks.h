@@ -7,6 +7,7 @@
 // Their results tell the caller what to refresh and which requests to queue.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "model/model.h"
@@ -62,6 +63,9 @@ struct EqUserDecodeResult {
 
 struct EqUser2DecodeResult {
     uint16_t routingChanged = 0;     // bit c: the routing cells of output c need repainting
+    // Per output, the routing bits the decode flipped: only those cells are
+    // repainted, and the window need not read the model outside its lock.
+    std::array<uint32_t, CHANNEL_COUNT> routingFlipped{};
     bool highMixOnChanged = false;   // the mix-in button needs repainting
     bool armSyncTimer = true;        // timer 10, 100 ms
 };

@@ -113,6 +113,8 @@ TEST_CASE("A routing word that the decode finds unchanged is not reported")
     PackEqUser2(*m);
     const auto result = DecodeEqUser2(*m);
     CHECK(result.routingChanged == (1 << 3));  // the received word lacks bit 24
+    CHECK(result.routingFlipped[3] == 0x01000000u);  // only that cell is repainted
+    CHECK(result.routingFlipped[4] == 0);
     CHECK(m->routing[3] == 5);
     CHECK(DecodeEqUser2(*m).routingChanged == 0);
 }
