@@ -352,6 +352,7 @@ private:
     void FillInputSourceCombo(int deviceType);
     // Applies the places of one group, as the layout core gives them.
     void ApplyPlacements(LayoutGroup group);
+    bool m_relayingOut = false;  // within RelayoutAll, redraw suspended
     void StartTcpThreads();
     void StartHidThreads();
     // Ends and joins every worker thread while serving the messages that a

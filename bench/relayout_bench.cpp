@@ -1,8 +1,10 @@
 // Time of one full relayout of the main window (skin, every control group,
 // what is shown, routing label texts) at 96 and 192 dpi, under the Windows
-// build. Prints the median and the slowest of a run of relayouts, each once
-// for the same device type again and once switching between 16 and 8 outputs,
-// and the same with the repaint it causes.
+// build. Prints the median and the slowest of a run of relayouts for each of
+// four cases (16 outputs again, 8 outputs again, 8 -> 16, 16 -> 8), and the
+// same with the repaint it causes. A connection's identification of a
+// 16-output processor lays the window out as "8 -> 16" does: it moves and
+// shows the controls, then repaints them all.
 #include "figures.h"
 #include <windows.h>
 
@@ -30,7 +32,7 @@ using kestra::bench::Summary;
 
 void Run(int dpi)
 {
-    constexpr int ROUNDS = 15;
+    constexpr int ROUNDS = 8;
     kestra::test::FreshModel();
     kestra::g_model.deviceType = kestra::DEVICE_16CH;
     kestra::FakeHidTransport hid;
@@ -40,26 +42,34 @@ void Run(int dpi)
     CWinApp app;
     app.m_pMainWnd = dlg.get();
     HWND hwnd = nullptr;
-    std::vector<double> same, switching, samePainted, switchingPainted;
+    // By case: 16 again, 8 again, to 16, to 8.
+    constexpr const char* CASES[] = {"16 outputs again", "8 outputs again ", "8 -> 16 outputs ", "16 -> 8 outputs "};
+    std::vector<double> laidOut[4], painted[4];
     kestra::test::UiScript script(&hwnd, {
         [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
         [&] {
-            LARGE_INTEGER f, a, b, c;
+            LARGE_INTEGER f;
             ::QueryPerformanceFrequency(&f);
-            for (int i = 0; i < 2 * ROUNDS; ++i) {
+            // 16 again, to 8, 8 again, to 16: each case once a round.
+            for (int i = 0; i < 4 * ROUNDS; ++i) {
                 const bool change = i % 2 == 1;
-                if (change) {
+                int to16 = 0;
+                {
                     std::lock_guard lock(dlg->Link().ModelMutex());
-                    kestra::g_model.deviceType =
-                        kestra::g_model.deviceType == kestra::DEVICE_16CH ? kestra::DEVICE_8CH : kestra::DEVICE_16CH;
+                    if (change)
+                        kestra::g_model.deviceType =
+                            kestra::g_model.deviceType == kestra::DEVICE_16CH ? kestra::DEVICE_8CH : kestra::DEVICE_16CH;
+                    to16 = kestra::g_model.deviceType == kestra::DEVICE_16CH;
                 }
+                const int k = change ? (to16 ? 2 : 3) : (to16 ? 0 : 1);
+                LARGE_INTEGER a, b, c;
                 ::QueryPerformanceCounter(&a);
                 dlg->RelayoutAll();
                 ::QueryPerformanceCounter(&b);
                 ::RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
                 ::QueryPerformanceCounter(&c);
-                (change ? switching : same).push_back(Ms(a, b, f));
-                (change ? switchingPainted : samePainted).push_back(Ms(a, c, f));
+                laidOut[k].push_back(Ms(a, b, f));
+                painted[k].push_back(Ms(a, c, f));
             }
             ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
             return true;
@@ -67,13 +77,13 @@ void Run(int dpi)
     }, 120000);
     const INT_PTR result = dlg->DoModal();
     app.m_pMainWnd = nullptr;
-    if (same.empty())
+    if (laidOut[0].empty())
         std::printf("the window did not run (%d, error %lu)\n", static_cast<int>(result), ::GetLastError());
-    const Figures s = Summary(same), t = Summary(switching), sp = Summary(samePainted), tp = Summary(switchingPainted);
-    std::printf("%3d dpi  RelayoutAll, same type:     median %7.2f ms, slowest %7.2f ms; with its repaint %7.2f / %7.2f ms\n",
-                dpi, s.median, s.slowest, sp.median, sp.slowest);
-    std::printf("%3d dpi  RelayoutAll, 16 <-> 8 outputs: median %7.2f ms, slowest %7.2f ms; with its repaint %7.2f / %7.2f ms\n",
-                dpi, t.median, t.slowest, tp.median, tp.slowest);
+    for (int k = 0; k < 4; ++k) {
+        const Figures l = Summary(laidOut[k]), p = Summary(painted[k]);
+        std::printf("%3d dpi  RelayoutAll, %s: median %7.2f ms, slowest %7.2f ms; with its repaint %7.2f / %7.2f ms\n",
+                    dpi, CASES[k], l.median, l.slowest, p.median, p.slowest);
+    }
 }
 
 }  // namespace
@@ -81,7 +91,7 @@ void Run(int dpi)
 int main()
 {
     kestra::test::PrepareProcess();
-    std::printf("Main window relayout (%d rounds each, wine64)\n", 15);
+    std::printf("Main window relayout (%d rounds of each case, wine64)\n", 8);
     Run(96);
     Run(192);
     return 0;

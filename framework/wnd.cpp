@@ -8,7 +8,9 @@
 #include "framework/msgbox.h"
 #include "framework/resources.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <new>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -18,8 +20,83 @@
 
 namespace {
 
-constexpr wchar_t kObjectProp[] = L"Kestra.Framework.Object";
-constexpr wchar_t kOldProcProp[] = L"Kestra.Framework.OldProc";
+// Which object owns a window's messages, and the procedure to forward to
+// once no object does. Kept in the process rather than as window properties:
+// Wine answers every GetPropW from its server, some 40 microseconds, and every
+// message of every subclassed window needs the lookup (a repaint of the main
+// window's thousand controls makes tens of thousands of them).
+class SubclassTable {
+public:
+    CWnd* Object(HWND window)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto at = m_slots.find(window);
+        return at == m_slots.end() ? nullptr : at->second.object;
+    }
+    // Registers the object unless another has the window; false when one has.
+    bool ClaimObject(HWND window, CWnd* object)
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[window];
+        if (slot.object && slot.object != object)
+            return false;
+        slot.object = object;
+        return true;
+    }
+    void ReleaseObject(HWND window, const CWnd* object)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto at = m_slots.find(window);
+        if (at == m_slots.end() || at->second.object != object)
+            return;
+        at->second.object = nullptr;
+        if (!at->second.forwards)
+            m_slots.erase(at);
+    }
+    // The procedure SubclassProc forwards to; null and false when none is kept.
+    WNDPROC OldProc(HWND window, bool* kept = nullptr)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto at = m_slots.find(window);
+        const bool found = at != m_slots.end() && at->second.forwards;
+        if (kept)
+            *kept = found;
+        return found ? at->second.oldProc : nullptr;
+    }
+    void SetOldProc(HWND window, WNDPROC proc)
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[window];
+        slot.oldProc = proc;
+        slot.forwards = true;
+    }
+    void ForgetOldProc(HWND window)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto at = m_slots.find(window);
+        if (at == m_slots.end())
+            return;
+        at->second.forwards = false;
+        at->second.oldProc = nullptr;
+        if (!at->second.object)
+            m_slots.erase(at);
+    }
+
+private:
+    struct Slot {
+        CWnd* object = nullptr;
+        WNDPROC oldProc = nullptr;
+        bool forwards = false;
+    };
+    std::mutex m_mutex;
+    std::unordered_map<HWND, Slot> m_slots;
+};
+
+SubclassTable& Subclassed()
+{
+    static SubclassTable* table = new SubclassTable();  // outlives every static window object
+    return *table;
+}
 
 // Plain wrappers handed out by FromHandle for windows without an object. One
 // per window for as long as the window lives; entries of destroyed windows
@@ -121,7 +198,7 @@ CWnd* CWnd::FromHandle(HWND window)
 
 CWnd* CWnd::FromHandlePermanent(HWND window) noexcept
 {
-    return window ? static_cast<CWnd*>(::GetPropW(window, kObjectProp)) : nullptr;
+    return window ? Subclassed().Object(window) : nullptr;
 }
 
 BOOL CWnd::Attach(HWND window) noexcept
@@ -142,16 +219,15 @@ HWND CWnd::Detach() noexcept
 BOOL CWnd::SubclassWindow(HWND window)
 {
     if (m_hWnd || !window || !::IsWindow(window)) return FALSE;
-    if (::GetPropW(window, kObjectProp)) return FALSE;  // another object has it
-    if (!::SetPropW(window, kObjectProp, this)) return FALSE;
+    if (!Subclassed().ClaimObject(window, this)) return FALSE;  // another object has it
     auto previous = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::SubclassProc)));
     if (previous == &CWnd::SubclassProc) {
         // Left behind by an object that could not restore it: keep its chain.
-        previous = reinterpret_cast<WNDPROC>(::GetPropW(window, kOldProcProp));
+        previous = Subclassed().OldProc(window);
     }
     m_oldProc = previous;
-    ::SetPropW(window, kOldProcProp, reinterpret_cast<HANDLE>(previous));
+    Subclassed().SetOldProc(window, previous);
     m_hWnd = window;
     return TRUE;
 }
@@ -170,12 +246,15 @@ HWND CWnd::UnsubclassWindow() noexcept
         const auto current = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
         if (current == &CWnd::SubclassProc && m_oldProc) {
             ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
-            ::RemovePropW(window, kOldProcProp);
+            Subclassed().ForgetOldProc(window);
         }
         // Otherwise someone subclassed on top of us: SubclassProc stays in
-        // their chain and forwards through kOldProcProp.
-        if (::GetPropW(window, kObjectProp) == this) ::RemovePropW(window, kObjectProp);
+        // their chain and forwards through the kept procedure.
+    } else {
+        // Its handle may be given out again.
+        Subclassed().ForgetOldProc(window);
     }
+    Subclassed().ReleaseObject(window, this);
     m_oldProc = nullptr;
     m_hWnd = nullptr;
     m_createdHere = false;
@@ -190,10 +269,10 @@ void CWnd::DetachAfterLastMessage() noexcept
 
 LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* self = static_cast<CWnd*>(::GetPropW(window, kObjectProp));
+    CWnd* self = Subclassed().Object(window);
     if (!self) {
-        auto previous = reinterpret_cast<WNDPROC>(::GetPropW(window, kOldProcProp));
-        if (message == WM_NCDESTROY) ::RemovePropW(window, kOldProcProp);
+        auto previous = Subclassed().OldProc(window);
+        if (message == WM_NCDESTROY) Subclassed().ForgetOldProc(window);
         return previous ? ::CallWindowProcW(previous, window, message, wParam, lParam)
                         : ::DefWindowProcW(window, message, wParam, lParam);
     }
@@ -205,6 +284,7 @@ LRESULT CALLBACK CWnd::SubclassProc(HWND window, UINT message, WPARAM wParam, LP
                                                  [&] { return self->DefWindowProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {
         self->DetachAfterLastMessage();  // the window's last message: the object lets go
+        Subclassed().ForgetOldProc(window);  // and nothing is left to forward to
         return result;
     }
     self->m_currentMsg = saved;
@@ -347,10 +427,88 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const noexcep
 
 LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) const noexcept
 {
-    return ::SendDlgItemMessageW(m_hWnd, id, message, wParam, lParam);
+    HWND item = GetDlgItemHandle(id);
+    return item ? ::SendMessageW(item, message, wParam, lParam) : 0;
 }
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+namespace {
+
+using ItemHandles = std::vector<std::pair<int, HWND>>;
+
+ItemHandles::iterator FindItem(ItemHandles& items, int id)
+{
+    return std::lower_bound(items.begin(), items.end(), id,
+                            [](const std::pair<int, HWND>& e, int wanted) { return e.first < wanted; });
+}
+
+}  // namespace
+
+HWND CWnd::GetDlgItemHandle(int id) const noexcept
+{
+    if (!m_hWnd)
+        return nullptr;
+    // The list belongs to the window's own thread; elsewhere, ask Windows.
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) != ::GetCurrentThreadId())
+        return ::GetDlgItem(m_hWnd, id);
+    try {
+        if (!m_itemsListed) {
+            // One pass over the children in place of one search per id; the
+            // first of two children with one id is the one ::GetDlgItem finds.
+            m_itemsListed = true;
+            for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+                m_itemHandles.emplace_back(::GetDlgCtrlID(child), child);
+            std::stable_sort(m_itemHandles.begin(), m_itemHandles.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            m_itemHandles.erase(std::unique(m_itemHandles.begin(), m_itemHandles.end(),
+                                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                                m_itemHandles.end());
+        }
+        const auto at = FindItem(m_itemHandles, id);
+        if (at != m_itemHandles.end() && at->first == id) {
+            HWND kept = at->second;
+            if (::IsWindow(kept) && ::GetDlgCtrlID(kept) == id && ::GetAncestor(kept, GA_PARENT) == m_hWnd)
+                return kept;
+            m_itemHandles.erase(at);
+        }
+        // Made since, or never there.
+        HWND found = ::GetDlgItem(m_hWnd, id);
+        if (found)
+            m_itemHandles.insert(FindItem(m_itemHandles, id), {id, found});
+        return found;
+    } catch (const std::bad_alloc&) {
+        return ::GetDlgItem(m_hWnd, id);
+    }
+}
+
+CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(GetDlgItemHandle(id)); }
+
+void CWnd::SetDlgItemText(int id, LPCWSTR text) noexcept
+{
+    if (HWND item = GetDlgItemHandle(id))
+        ::SetWindowTextW(item, text ? text : L"");
+}
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) noexcept
+{
+    wchar_t text[16];
+    if (isSigned)
+        ::swprintf(text, 16, L"%d", static_cast<int>(value));
+    else
+        ::swprintf(text, 16, L"%u", value);
+    SetDlgItemText(id, text);
+}
+
+void CWnd::CheckDlgButton(int id, UINT state) noexcept
+{
+    if (HWND item = GetDlgItemHandle(id))
+        ::SendMessageW(item, BM_SETCHECK, state, 0);
+}
+
+UINT CWnd::IsDlgButtonChecked(int id) const noexcept
+{
+    HWND item = GetDlgItemHandle(id);
+    return item ? static_cast<UINT>(::SendMessageW(item, BM_GETCHECK, 0, 0)) : 0;
+}
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
@@ -373,7 +531,7 @@ CString CWnd::GetWindowText() const
 
 int CWnd::GetDlgItemText(int id, CString& text) const
 {
-    HWND item = ::GetDlgItem(m_hWnd, id);
+    HWND item = GetDlgItemHandle(id);
     text.Empty();
     if (item) FromHandle(item)->GetWindowText(text);
     return text.GetLength();
@@ -394,7 +552,7 @@ bool SetWindowTextIfChanged(HWND window, LPCWSTR text)
     return true;
 }
 
-bool CWnd::SetDlgItemTextIfChanged(int id, LPCWSTR text) { return SetWindowTextIfChanged(::GetDlgItem(m_hWnd, id), text); }
+bool CWnd::SetDlgItemTextIfChanged(int id, LPCWSTR text) { return SetWindowTextIfChanged(GetDlgItemHandle(id), text); }
 
 bool CWnd::SetDlgItemIntIfChanged(int id, UINT value)
 {

@@ -12,6 +12,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 class CWnd;
 class CDC;
@@ -98,7 +100,8 @@ public:
 
     // Children and family.
     CWnd* GetDlgItem(int id) const;
-    HWND GetDlgItemHandle(int id) const noexcept { return ::GetDlgItem(m_hWnd, id); }
+    // The child with this id. Every id-based helper below goes through it.
+    HWND GetDlgItemHandle(int id) const noexcept;
     int GetDlgCtrlID() const noexcept { return ::GetDlgCtrlID(m_hWnd); }
     CWnd* GetParent() const;
     CWnd* GetTopLevelParent() const;
@@ -113,16 +116,16 @@ public:
     void GetWindowText(CString& text) const;
     CString GetWindowText() const;
     int GetWindowTextLength() const noexcept { return ::GetWindowTextLengthW(m_hWnd); }
-    void SetDlgItemText(int id, LPCWSTR text) noexcept { ::SetDlgItemTextW(m_hWnd, id, text ? text : L""); }
+    void SetDlgItemText(int id, LPCWSTR text) noexcept;
     // Sets the text only where it differs, so that a refresh of many controls
     // repaints just those that show something new; true when it was set.
     bool SetDlgItemTextIfChanged(int id, LPCWSTR text);
     bool SetDlgItemIntIfChanged(int id, UINT value);
     int GetDlgItemText(int id, CString& text) const;
     UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const noexcept;
-    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) noexcept { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
-    void CheckDlgButton(int id, UINT state) noexcept { ::CheckDlgButton(m_hWnd, id, state); }
-    UINT IsDlgButtonChecked(int id) const noexcept { return ::IsDlgButtonChecked(m_hWnd, id); }
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) noexcept;
+    void CheckDlgButton(int id, UINT state) noexcept;
+    UINT IsDlgButtonChecked(int id) const noexcept;
 
     // Geometry and state.
     void GetClientRect(LPRECT rect) const noexcept { ::GetClientRect(m_hWnd, rect); }
@@ -257,6 +260,13 @@ private:
     WNDPROC m_oldProc = nullptr;
     bool m_createdHere = false;
     MSG m_currentMsg{};
+    // Children found by id, sorted by id. Wine answers each ::GetDlgItem by
+    // listing every child from the server and reading their ids: in the main
+    // window, over a thousand controls, that is a tenth of a millisecond a
+    // lookup, and a layout or a refresh makes thousands of them. An entry is
+    // checked on every use (a control may be destroyed or made anew).
+    mutable std::vector<std::pair<int, HWND>> m_itemHandles;
+    mutable bool m_itemsListed = false;
 };
 
 // A window class with the given look, registered once per distinct set.

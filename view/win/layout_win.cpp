@@ -45,6 +45,9 @@ void CKestraDlg::ApplyPlacements(LayoutGroup group)
         const bool placed = now.left == p.rect.x && now.top == p.rect.y;
         const bool sized = now.right - now.left == p.rect.w && now.bottom - now.top == p.rect.h;
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+        // Within a relayout the whole window is repainted once at the end.
+        if (m_relayingOut)
+            flags |= SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_DEFERERASE;
         if (p.move == Move::PositionOnly)
             flags |= SWP_NOSIZE;
         else if (p.move == Move::SizeOnly)
@@ -66,6 +69,7 @@ void CKestraDlg::RelayoutAll()
     m_laidOutType = m_layout.deviceType;
     // Several hundred controls move, show and hide: one repaint at the end.
     SetRedraw(FALSE);
+    m_relayingOut = true;
     LoadBackgroundSkin();
     // The title buttons follow the right edge the skin has just set.
     LayoutTitleButtons();
@@ -91,6 +95,7 @@ void CKestraDlg::RelayoutAll()
     DrawChannelMarker();
     OnApplyModelLayout(0, 0);
     ShowModelName();
+    m_relayingOut = false;
     SetRedraw(TRUE);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME | RDW_UPDATENOW);
 }

@@ -4,7 +4,12 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using probe::Dialog;
 using probe::Log;
@@ -239,4 +244,104 @@ TEST_CASE("a text set only where it differs reaches the control whenever it diff
         CHECK(reported[i] == row.sent);
     }
     CHECK_FALSE(SetWindowTextIfChanged(nullptr, L"x"));
+}
+
+namespace {
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+WNDPROC g_underCounting = nullptr;
+int g_countedPings = 0;
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == probe::kPing)
+        ++g_countedPings;
+    return ::CallWindowProcW(g_underCounting, window, message, wParam, lParam);
+}
+}  // namespace
+
+TEST_CASE("a child found by id is the one Windows finds, whatever happened to the children since the last lookup")
+{
+    // Ids looked up after every step: the template's entry, the ones the steps
+    // use, and one that never exists.
+    constexpr int IDS[] = {IDC_ENTRY, 90, 91, 92, 93, 4321};
+    Dialog dialog;
+    std::vector<std::string> disagreements;
+    HWND fromOtherThread = nullptr, entryHere = nullptr;
+    CString relabelled;
+    dialog.onInit = [&](Dialog& d) {
+        auto make = [&](int id) {
+            return ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 10, 10, d.m_hWnd,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        };
+        HWND ninety = make(90);
+        HWND other = nullptr;
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"first lookups", [] {}},
+            {"destroyed", [&] { ::DestroyWindow(ninety); }},
+            {"made anew with its id", [&] { ninety = make(90); }},
+            {"added after the lookups", [&] { make(91); }},
+            {"two with one id", [&] { make(92), make(92); }},
+            {"id changed", [&] { ::SetWindowLongPtrW(ninety, GWLP_ID, 93); }},
+            {"moved to another parent", [&] {
+                 other = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, d.m_hWnd, nullptr, nullptr, nullptr);
+                 ::SetParent(ninety, other);
+             }},
+            {"back", [&] { ::SetParent(ninety, d.m_hWnd); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            for (int id : IDS)
+                if (d.GetDlgItemHandle(id) != ::GetDlgItem(d.m_hWnd, id))
+                    disagreements.push_back(std::string(name) + ", id " + std::to_string(id));
+        }
+        // The id helpers go through the same lookup.
+        d.CheckDlgButton(93, BST_CHECKED);
+        CHECK(::SendMessageW(ninety, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        CHECK(d.IsDlgButtonChecked(93) == BST_CHECKED);
+        d.SetDlgItemInt(93, static_cast<UINT>(-12));
+        d.GetDlgItemText(93, relabelled);
+        entryHere = ::GetDlgItem(d.m_hWnd, IDC_ENTRY);
+        std::thread([&] { fromOtherThread = d.GetDlgItemHandle(IDC_ENTRY); }).join();
+        d.Finish(0);
+    };
+    REQUIRE(dialog.DoModal() == 0);
+    CHECK(disagreements == std::vector<std::string>{});
+    CHECK(probe::Narrow(relabelled) == "-12");
+    CHECK(fromOtherThread == entryHere);
+}
+
+TEST_CASE("an object that lets go under another procedure still forwards, and a destroyed window has no object")
+{
+    Dialog dialog;
+    HWND child = nullptr;
+    bool objectFound = false, objectGoneAfterDetach = false;
+    int pingsAfterDetach = -1;
+    bool staticReached = false;
+    dialog.onInit = [&](Dialog& d) {
+        auto* wrapper = new CWnd();
+        child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_ICON, 0, 0, 5, 5, d.m_hWnd, nullptr, nullptr, nullptr);
+        REQUIRE(wrapper->SubclassWindow(child));
+        objectFound = CWnd::FromHandlePermanent(child) == wrapper;
+        // Someone subclasses on top of the object, then the object lets go.
+        g_underCounting = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+        wrapper->UnsubclassWindow();
+        delete wrapper;
+        objectGoneAfterDetach = CWnd::FromHandlePermanent(child) == nullptr;
+        g_countedPings = 0;
+        ::SendMessageW(child, probe::kPing, 0, 0);  // through the counting procedure and the one left below it
+        pingsAfterDetach = g_countedPings;
+        // Only the static's own procedure keeps an icon: the chain reaches it.
+        HICON icon = ::LoadIconW(nullptr, IDI_APPLICATION);
+        ::SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        staticReached = icon && reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0)) == icon;
+        ::DestroyWindow(child);
+        d.Finish(0);
+    };
+    REQUIRE(dialog.DoModal() == 0);
+    CHECK(objectFound);
+    CHECK(objectGoneAfterDetach);
+    CHECK(pingsAfterDetach == 1);
+    CHECK(staticReached);
+    CHECK_FALSE(::IsWindow(child));
+    CHECK(CWnd::FromHandlePermanent(child) == nullptr);
 }
