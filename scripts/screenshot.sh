@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Runs the program under wine64 on an X screen of its own, photographs its
-# main window and closes it the way a user would (WM_CLOSE). Only the X
-# server started here is stopped afterwards. Fails with a message, and leaves
+# Runs the program under wine64 on an X screen and in a Wine prefix of its
+# own, photographs its main window and closes it the way a user would
+# (WM_CLOSE). Only the X server and the wineserver started here are stopped
+# afterwards. (A Wine prefix shared with programs on another X screen would
+# share its wineserver too, and with it the screen size the first of them
+# found: each would see the other's screen.) Fails with a message, and leaves
 # no picture behind, when no screenshot could be made.
 # Usage: screenshot.sh Kestra.exe out.png [language id, 2052 by default]
 # KESTRA_SHOT_DELAY: seconds between the window showing and the picture.
@@ -15,7 +18,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 # An old picture must never pass for this run's.
 rm -f "$out"
 mkdir -p "$(dirname "$out")"
-kestra_prepare_prefix
 
 work=$(mktemp -d)
 app=""
@@ -25,11 +27,10 @@ cleanup() {
     kill "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
   fi
-  kestra_stop_private_xvfb
   rm -rf "$work"
 }
-trap cleanup EXIT
-kestra_start_private_xvfb || { echo "screenshot: no X screen, no screenshot" >&2; exit 1; }
+kestra_trap_private_session cleanup
+kestra_begin_private_session || { echo "screenshot: no X screen or Wine prefix of our own, no screenshot" >&2; exit 1; }
 
 # The program reads its interface language from DspLanguage.ini in its
 # working folder (the id, little-endian).

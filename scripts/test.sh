@@ -30,12 +30,8 @@ step "Windows x86_64 build + tests under wine64"
 kestra_trap_private_session
 kestra_begin_private_session "${KESTRA_XVFB_SCREEN:-3300x1700x24}"
 echo "X screen $DISPLAY (Xvfb $KESTRA_XVFB_PID), Wine prefix $WINEPREFIX"
-# A persistent wineserver saves seconds per test program; its output must not
-# hold ctest's pipe open.
-"$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null &
-# Wine's services start with the first program and inherit its output: start
-# them here, detached, rather than inside the first test.
-"$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+# A persistent wineserver saves seconds per test program.
+kestra_start_wineserver
 # The Windows build's link is also tested against the native emulator of the
 # build above, over loopback.
 cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" >/dev/null

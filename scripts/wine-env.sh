@@ -130,6 +130,20 @@ kestra_begin_private_session() {
   kestra_start_private_xvfb "$screen"
 }
 
+# The session's persistent wineserver, and Wine's services, started before
+# its first program. wineserver puts itself in the background once its socket
+# is up, so it is started in the foreground: started beside the first program,
+# it could lose the race to a server of that program's own, which ends a few
+# seconds after the last program. Every program would then pay for Wine's
+# start-up again, and each new server would take the screen size from the X
+# screen its first program happened to run on. The services inherit the
+# output of the program that starts them: theirs goes nowhere, so that it
+# never holds a test runner's pipe open.
+kestra_start_wineserver() {
+  "$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null || true
+  "$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
 # Stops the session's wineservers (each with its own WINEPREFIX: a locale's
 # prefix is one more), its Xvfb by the process id kept, and removes its
 # prefixes. Nothing another run started is touched.

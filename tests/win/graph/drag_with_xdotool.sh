@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end with a real pointer: the program (Kestra.exe under wine64, on an
-# X screen of its own) against the emulated processor on 127.0.0.1 at the
-# program's port, CH1 and CH3 in one link group. xdotool moves the X pointer:
+# X screen and in a Wine prefix of its own) against the emulated processor on
+# 127.0.0.1 at the program's port, CH1 and CH3 in one link group. xdotool moves the X pointer:
 #  - onto band 18's peak on the graph, presses, drags it 5 dB up, carries it
 #    out of the window and releases it there; the pointer then comes back over
 #    the plot with the button up. The low-level hook must have ended the drag:
@@ -23,17 +23,17 @@ fail() { echo "FAIL: $*" >&2; [ -f "$log" ] && { echo "--- emulator log, last li
 rm -rf "$work"
 mkdir -p "$work"
 log=$work/emulator.log
-kestra_prepare_prefix
 
 emu_pid="" app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
   [ -n "$emu_pid" ] && kill "$emu_pid" 2>/dev/null && wait "$emu_pid" 2>/dev/null
-  kestra_stop_private_xvfb
   true
 }
-trap cleanup EXIT
-kestra_start_private_xvfb || fail "no X screen of our own"
+# An X screen and a Wine prefix of our own: a prefix shared with programs on
+# another screen would share their wineserver and the screen size it found.
+kestra_trap_private_session cleanup
+kestra_begin_private_session || fail "no X screen or Wine prefix of our own"
 
 # The program's port is a build setting (6000): wait while someone else's
 # emulator holds it.
