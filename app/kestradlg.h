@@ -353,6 +353,7 @@ private:
     // Applies the places of one group, as the layout core gives them.
     void ApplyPlacements(LayoutGroup group);
     bool m_relayingOut = false;  // within RelayoutAll, redraw suspended
+    std::vector<int> m_shownByLayout;  // sorted ids the relayout under way shows
     void StartTcpThreads();
     void StartHidThreads();
     // Ends and joins every worker thread while serving the messages that a

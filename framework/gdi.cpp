@@ -39,23 +39,71 @@ BITMAPINFO TopDownDibInfo(int width, int height)
     return info;
 }
 
-HBITMAP LoadResourceBitmap(HINSTANCE module, LPCWSTR name)
+namespace {
+
+// The picture as a 32-bit DIB section. Under Wine, selecting a bitmap made
+// compatible with the screen into a memory DC asks its server about the
+// display three times, and owner-drawn controls select their pictures at
+// every paint (a thousand controls in the main window); a DIB section is
+// selected without a call and blits the same pixels. Monochrome pictures
+// keep what LoadBitmap makes: blitting them takes the DC's colours.
+HBITMAP ScreenBitmap(const BITMAPINFO* info, const void* bits)
 {
-    HRSRC found = ::FindResourceW(module, name, L"SKIN");
-    if (!found)
-        return ::LoadBitmapW(module, name);
-    HGLOBAL loaded = ::LoadResource(module, found);
-    const void* data = loaded ? ::LockResource(loaded) : nullptr;
-    kestra::UnpackedDib dib;
-    if (!data || !kestra::UnpackBitmap(static_cast<const uint8_t*>(data), ::SizeofResource(module, found), dib))
-        return nullptr;
-    // What LoadBitmap does with a bitmap resource: a bitmap compatible with
-    // the screen, made from the DIB (run-length coded rows included).
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.info.data());
+    const BITMAPINFOHEADER& header = info->bmiHeader;
     HDC screen = ::GetDC(nullptr);
-    HBITMAP bitmap = ::CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, dib.bits.data(), info, DIB_RGB_COLORS);
+    HBITMAP bitmap = nullptr;
+    if (header.biBitCount > 1 && header.biWidth > 0 && header.biHeight != 0) {
+        const int rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+        const BITMAPINFO target = TopDownDibInfo(header.biWidth, rows);
+        void* pixels = nullptr;
+        bitmap = ::CreateDIBSection(screen, &target, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        if (bitmap && ::SetDIBits(screen, bitmap, 0, static_cast<UINT>(rows), bits, info, DIB_RGB_COLORS) == 0) {
+            ::DeleteObject(bitmap);
+            bitmap = nullptr;
+        }
+    }
+    if (!bitmap)
+        bitmap = ::CreateDIBitmap(screen, &header, CBM_INIT, bits, info, DIB_RGB_COLORS);
     ::ReleaseDC(nullptr, screen);
     return bitmap;
+}
+
+// Where a packed DIB's pixels start: after its header and colour table.
+size_t DibBitsOffset(const BITMAPINFOHEADER& header)
+{
+    size_t colours = header.biClrUsed;
+    if (colours == 0 && header.biBitCount <= 8)
+        colours = size_t{1} << header.biBitCount;
+    size_t offset = header.biSize + colours * sizeof(RGBQUAD);
+    if (header.biCompression == BI_BITFIELDS && header.biSize == sizeof(BITMAPINFOHEADER))
+        offset += 3 * sizeof(DWORD);
+    return offset;
+}
+
+}  // namespace
+
+HBITMAP LoadResourceBitmap(HINSTANCE module, LPCWSTR name)
+{
+    if (HRSRC found = ::FindResourceW(module, name, L"SKIN")) {
+        HGLOBAL loaded = ::LoadResource(module, found);
+        const void* data = loaded ? ::LockResource(loaded) : nullptr;
+        kestra::UnpackedDib dib;
+        if (!data || !kestra::UnpackBitmap(static_cast<const uint8_t*>(data), ::SizeofResource(module, found), dib))
+            return nullptr;
+        // Run-length coded rows included.
+        return ScreenBitmap(reinterpret_cast<const BITMAPINFO*>(dib.info.data()), dib.bits.data());
+    }
+    HRSRC found = ::FindResourceW(module, name, MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+    HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+    const auto* data = static_cast<const uint8_t*>(loaded ? ::LockResource(loaded) : nullptr);
+    const DWORD size = found ? ::SizeofResource(module, found) : 0;
+    if (!data || size < sizeof(BITMAPINFOHEADER))
+        return ::LoadBitmapW(module, name);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(data);
+    const size_t offset = DibBitsOffset(info->bmiHeader);
+    if (info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || offset >= size)
+        return ::LoadBitmapW(module, name);
+    return ScreenBitmap(info, data + offset);
 }
 
 BOOL CBitmap::LoadBitmap(LPCWSTR name)

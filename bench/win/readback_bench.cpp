@@ -8,6 +8,10 @@
 //   the request -> the last EqUser chunk (on the wire; the window's count
 //                  reaches 1000 once its decode is done),
 //   the last chunk -> the progress dialog closed (no longer visible).
+// After each read-back the same window is laid out for 8 outputs and again
+// for the identified 16 (the relayout bench's "8 -> 16", with its repaint),
+// so that the information answer -> request span has, measured in the same
+// run, the identified type's layout to be compared with.
 // With --count, hooks on the window thread count what it did in each span:
 // texts set, windows moved or sized, paints, timer messages. With --pattern
 // the processor holds a pattern rather than its defaults, so that the decode
@@ -37,6 +41,7 @@
 #include "link/hid_fake.h"
 #include "loopback_emulator.h"
 #include "res/resource.h"
+#include "ui_script.h"
 
 namespace {
 
@@ -106,6 +111,7 @@ constexpr Moment SPAN_ENDS[][2] = {
 struct RunResult {
     std::array<double, MOMENTS> at;
     std::array<WorkCounts, MOMENTS> work;
+    double layoutTo16 = -1;  // RelayoutAll with its repaint, 8 -> 16 outputs
 };
 
 struct Recorder {
@@ -127,7 +133,10 @@ struct Recorder {
     }
 };
 
-// The window that holds a given progress bar, among this thread's top-level windows.
+// The window that holds a given progress bar, among this thread's owned
+// top-level windows: looking for a child of the main window (which has no
+// owner) would list its thousand children on Wine's server, and a poll every
+// millisecond would load the server that the window being measured needs.
 HWND FindDialogWith(DWORD thread, int controlId)
 {
     struct Search {
@@ -138,10 +147,12 @@ HWND FindDialogWith(DWORD thread, int controlId)
         thread,
         [](HWND w, LPARAM p) -> BOOL {
             auto* s = reinterpret_cast<Search*>(p);
+            if (!::GetWindow(w, GW_OWNER) || !::IsWindowVisible(w))
+                return TRUE;
             wchar_t cls[64] = L"";
             if (HWND item = ::GetDlgItem(w, s->id))
                 ::GetClassNameW(item, cls, 64);
-            if (::IsWindowVisible(w) && std::wcscmp(cls, PROGRESS_CLASSW) == 0) {
+            if (std::wcscmp(cls, PROGRESS_CLASSW) == 0) {
                 s->found = w;
                 return FALSE;
             }
@@ -180,7 +191,31 @@ RunResult RunOnce(int paceMs, int dpi, bool pattern)
     app.m_pMainWnd = dlg.get();
 
     const DWORD uiThread = ::GetCurrentThreadId();
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, chainDone{false};
+    double layoutTo16 = -1;
+    HWND window = nullptr;
+    // Lays the window out for 8 outputs and for 16 again, as the relayout
+    // bench does; a reply that reported the type meanwhile spoils the pair,
+    // which then counts for nothing.
+    auto relayoutAs = [&](int type) {
+        {
+            std::lock_guard lock(dlg->Link().ModelMutex());
+            kestra::g_model.deviceType = static_cast<uint8_t>(type);
+        }
+        const double a = NowMs();
+        dlg->RelayoutAll();
+        const double b = NowMs();
+        return dlg->LaidOutDeviceType() == type ? b - a : -1.0;
+    };
+    kestra::test::UiScript script(&window, {
+        [&] { window = dlg->GetSafeHwnd(); return window != nullptr; },
+        kestra::test::WaitFor([&] { return chainDone.load(); }, 20000),
+        kestra::test::Do([&] {
+            if (chainDone && relayoutAs(kestra::DEVICE_8CH) >= 0)
+                layoutTo16 = relayoutAs(kestra::DEVICE_16CH);
+            ::PostMessageW(window, WM_CLOSE, 0, 0);
+        }),
+    }, 30000);
     std::thread watcher([&] {
         HWND progress = nullptr;
         const double start = NowMs();
@@ -198,9 +233,11 @@ RunResult RunOnce(int paceMs, int dpi, bool pattern)
                 progress = nullptr;
                 closedAt = NowMs();
             }
-            // The rest of the chain (EqUser2, EqUser3) runs out, then the window closes.
-            const bool done = closedAt >= 0 && NowMs() - closedAt > 400;
-            if (done || NowMs() - start > 20000) {
+            // The rest of the chain (EqUser2, EqUser3) runs out, then the
+            // script lays the window out and closes it.
+            if (closedAt >= 0 && NowMs() - closedAt > 400)
+                chainDone = true;
+            if (NowMs() - start > 20000) {
                 if (HWND main = dlg->GetSafeHwnd())
                     ::PostMessageW(main, WM_CLOSE, 0, 0);
                 break;
@@ -221,6 +258,7 @@ RunResult RunOnce(int paceMs, int dpi, bool pattern)
     }
     r.at[LastChunk] = rec.lastChunkOnWire.load();
     r.work[LastChunk] = rec.workAtLastChunk;
+    r.layoutTo16 = layoutTo16;
     return r;
 }
 
@@ -264,6 +302,13 @@ void Report(const char* title, const std::vector<RunResult>& runs, bool counts)
                 d.median, d.slowest);
     const Figures t = Summary(totals);
     std::printf("  connection -> dialog closed: median %.1f ms, slowest %.1f ms\n", t.median, t.slowest);
+    std::vector<double> layouts;
+    for (const RunResult& r : runs)
+        if (r.layoutTo16 >= 0)
+            layouts.push_back(r.layoutTo16);
+    const Figures l = Summary(layouts);
+    std::printf("  then in the same window, RelayoutAll 8 -> 16 outputs with its repaint: median %.1f ms, slowest %.1f ms "
+                "(%zu seen)\n", l.median, l.slowest, layouts.size());
 }
 
 }  // namespace

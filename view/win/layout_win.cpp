@@ -1,6 +1,8 @@
 // The main window laid out for its device: skin, window size, every control
 // group's place, what is shown and enabled, the routing label texts and the
 // model name. The decisions are the layout core's; this only applies them.
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "app/app_globals.h"
@@ -45,9 +47,15 @@ void CKestraDlg::ApplyPlacements(LayoutGroup group)
         const bool placed = now.left == p.rect.x && now.top == p.rect.y;
         const bool sized = now.right - now.left == p.rect.w && now.bottom - now.top == p.rect.h;
         UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-        // Within a relayout the whole window is repainted once at the end.
-        if (m_relayingOut)
+        // Within a relayout the whole window is repainted once at the end,
+        // and a control the layout shows is shown by the same call that
+        // places it: one call to Wine's server the less for each.
+        if (m_relayingOut) {
             flags |= SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_DEFERERASE;
+            if (!(::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) &&
+                std::binary_search(m_shownByLayout.begin(), m_shownByLayout.end(), p.id))
+                flags |= SWP_SHOWWINDOW;
+        }
         if (p.move == Move::PositionOnly)
             flags |= SWP_NOSIZE;
         else if (p.move == Move::SizeOnly)
@@ -67,6 +75,16 @@ void CKestraDlg::RelayoutAll()
         m_layout = TakeLayoutSnapshot(g_model, m_timers.status().ShownInputSource());
     }
     m_laidOutType = m_layout.deviceType;
+    {
+        // The controls this layout leaves shown, as its last word on each.
+        std::map<int, bool> last;
+        for (const auto& [id, shown] : DecideModelLayout(m_layout).show)
+            last[id] = shown;
+        m_shownByLayout.clear();
+        for (const auto& [id, shown] : last)
+            if (shown)
+                m_shownByLayout.push_back(id);
+    }
     // Several hundred controls move, show and hide: one repaint at the end.
     SetRedraw(FALSE);
     m_relayingOut = true;
