@@ -22,12 +22,32 @@ ctest --preset native --timeout 600
 
 step "Windows x86_64 build + tests under wine64"
 . scripts/wine-env.sh
+# The i686 release and the fuzz targets are built while the window tests run,
+# at the lowest priority: those tests mostly wait on Wine and X, and take the
+# CPU they want first. Its output comes after theirs; it stops when the run
+# does, however the run ends (a process group of its own).
+later_log=$(mktemp)
+later=""
+stop_later() {
+  if [ -n "$later" ]; then kill -- "-$later" 2>/dev/null || true; wait "$later" 2>/dev/null || true; fi
+  rm -f "$later_log"
+}
+build_later() {
+  cmake --preset mingw-i686 >/dev/null
+  # The release is the program; its test programs are the x64 ones, which
+  # are the only ones Wine can run here.
+  cmake --build --preset mingw-i686 --target Kestra
+  if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+  fi
+}
 # This run's own X screen and Wine prefix (a copy of the prepared one, so a
 # wineserver of its own): two runs on one machine never draw on each other's
 # screen or see each other's programs. Both go when the run ends, however it
 # ends. The largest dialog (the mix levels, 16 outputs at 192 dpi) is
 # 3265 x 1553.
-kestra_trap_private_session
+kestra_trap_private_session stop_later
 kestra_begin_private_session "${KESTRA_XVFB_SCREEN:-3300x1700x24}"
 echo "X screen $DISPLAY (Xvfb $KESTRA_XVFB_PID), Wine prefix $WINEPREFIX"
 # A persistent wineserver saves seconds per test program.
@@ -36,33 +56,54 @@ kestra_start_wineserver
 # build above, over loopback.
 cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" >/dev/null
 kestra_run cmake --build --preset mingw-x64
+export -f build_later
+setsid nice -n 19 bash -euo pipefail -c build_later >"$later_log" 2>&1 </dev/null &
+later=$!
 kestra_run ctest --preset mingw-x64 --timeout 600
 kestra_end_private_session
 
-step "Windows i686 release build (compile and link)"
-cmake --preset mingw-i686 >/dev/null
-# The release is the program; its test programs are the x64 ones above, which
-# are the only ones Wine can run here.
-cmake --build --preset mingw-i686 --target Kestra
+step "Windows i686 release build (compile and link) and fuzz build, made beside the window tests"
+later_rc=0
+wait "$later" || later_rc=$?
+later=""
+cat "$later_log"
+[ "$later_rc" = 0 ] || { echo "the i686 or fuzz build failed (exit $later_rc)" >&2; exit 1; }
 
 if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz
   targets=()
   for target in build/fuzz/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
   each=$(( FUZZ_SECONDS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
   [ "$each" -ge 1 ] || each=1
-  step "fuzz targets, ${FUZZ_SECONDS}s in all, ${each}s each"
-  for target in "${targets[@]}"; do
-    [ -x "$target" ] || continue
+  # Each target fuzzes alone on one core: as many at once as there are
+  # cores, so the run takes less time while each target keeps its share.
+  slots=$(nproc)
+  step "fuzz targets, ${FUZZ_SECONDS}s in all, ${each}s each, up to $slots at once"
+  fuzz_out=$(mktemp -d)
+  fuzz_one() {
+    local target=$1 name corpus seeds rc=0
     name=$(basename "$target")
     corpus=$(mktemp -d)
     seeds="$root/fuzz/corpus/${name#fuzz_}"
     [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
-    echo "-- $name"
-    "$target" -max_total_time="$each" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    "$target" -max_total_time="$each" -print_final_stats=0 "$corpus" >"$fuzz_out/$name.log" 2>&1 || rc=$?
+    echo "$rc" >"$fuzz_out/$name.rc"
     rm -rf "$corpus"
+  }
+  for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+    fuzz_one "$target" &
   done
+  wait
+  failed=0
+  for target in "${targets[@]}"; do
+    name=$(basename "$target")
+    echo "-- $name"
+    tail -n 3 "$fuzz_out/$name.log"
+    rc=$(cat "$fuzz_out/$name.rc" 2>/dev/null || echo "none")
+    if [ "$rc" != 0 ]; then echo "$name failed (exit $rc)" >&2; failed=1; fi
+  done
+  rm -rf "$fuzz_out"
+  [ "$failed" = 0 ] || exit 1
 fi
 
 step "all tests passed in $(( $(date +%s) - start )) s"
