@@ -3,6 +3,7 @@
 #include <dbt.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <string>
 
@@ -715,6 +716,8 @@ void CKestraDlg::ShowChannelName(int channel)
 LRESULT CKestraDlg::OnDeviceInfoReceived(WPARAM, LPARAM)
 {
     SetDlgItemText(IDC_DEVICE_VERSION_TEXT, CString::FromAnsi(m_link.DeviceVersion().data()));
+    if (m_openChooser)
+        m_openChooser->CloseIfIdentified();
     // Only a model the user picked is laid out again for the real device.
     if (m_relayoutOnInfo == 1) {
         m_relayoutOnInfo = 0;
@@ -735,7 +738,9 @@ void CKestraDlg::ChooseModel()
     if (m_options.modelChooser) {
         CDialogLogo chooser(m_link, this, m_relayoutOnInfo, m_options.screenDpi);
         ++m_choosersOpen;
+        CDialogLogo* outer = std::exchange(m_openChooser, &chooser);
         chooser.DoModal();
+        m_openChooser = outer;
         --m_choosersOpen;
     } else {
         // Stands for a user who accepts the type in force.

@@ -31,6 +31,7 @@
 #include "view/model_layout.h"
 
 namespace kestra {
+class CDialogLogo;
 
 class CLoadPercent;
 
@@ -435,6 +436,8 @@ private:
     // Model choosers up (one after a disconnection may open inside another);
     // the read-back waits for the layout that follows them.
     int m_choosersOpen = 0;
+    // The innermost chooser up, told of an identification as it comes.
+    CDialogLogo* m_openChooser = nullptr;
     // The read-back's progress dialog while it runs.
     CLoadPercent* m_readBackProgress = nullptr;
     // The slot whose name the preset caption holds; slot 0's "Default" is

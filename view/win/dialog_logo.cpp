@@ -151,12 +151,18 @@ void CDialogLogo::OnCancelButton()
     EndDialog(IDCANCEL);
 }
 
-void CDialogLogo::OnTimer(UINT_PTR id)
+void CDialogLogo::CloseIfIdentified()
 {
-    if (id == POLL_TIMER && m_link.deviceInfoReceived.load() == 1) {
+    if (m_hWnd && m_link.deviceInfoReceived.load() == 1) {
         KillTimer(POLL_TIMER);
         EndDialog(1);
     }
+}
+
+void CDialogLogo::OnTimer(UINT_PTR id)
+{
+    if (id == POLL_TIMER)
+        CloseIfIdentified();
     Default();
 }
 

@@ -23,6 +23,9 @@ public:
     CDialogLogo(DeviceLink& link, CWnd* mainWindow, uint8_t& relayoutOnInfo, int screenDpi = 0);
 
     int SelectedModel() const { return m_selectedModel; }
+    // Closes the chooser once the processor is identified; the poll does the
+    // same within its period, this at once when the identification is told.
+    void CloseIfIdentified();
 
     static constexpr UINT_PTR POLL_TIMER = 1;
     static constexpr UINT POLL_MS = 5;
