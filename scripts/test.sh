@@ -15,8 +15,14 @@ bash scripts/setup.sh
 step() { printf '\n==== %s (%s)\n' "$1" "$(date +%T)"; }
 start=$(date +%s)
 
+# Line tables are all the debug information a test run needs (a crash's or a
+# sanitizer's stack shows functions, files and lines); they compile and link
+# in less time than full debug information and leave the code the same.
+native_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+mingw_flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
 step "native build + tests (ASan, UBSan)"
-cmake --preset native >/dev/null
+cmake --preset native "${native_flags[@]}" >/dev/null
 cmake --build --preset native
 ctest --preset native --timeout 600
 
@@ -54,7 +60,7 @@ echo "X screen $DISPLAY (Xvfb $KESTRA_XVFB_PID), Wine prefix $WINEPREFIX"
 kestra_start_wineserver
 # The Windows build's link is also tested against the native emulator of the
 # build above, over loopback.
-cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" >/dev/null
+cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" "${mingw_flags[@]}" >/dev/null
 kestra_run cmake --build --preset mingw-x64
 export -f build_later
 setsid nice -n 19 bash -euo pipefail -c build_later >"$later_log" 2>&1 </dev/null &
