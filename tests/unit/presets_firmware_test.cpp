@@ -36,10 +36,20 @@ struct ImageFolder {
         return std::string(text.begin(), text.end());
     }
     // Zeros throughout: the sum of the firmware (0) is its last byte, so any
-    // length is a good image; sparse, so that it costs no disk.
+    // length is a good image; sparse where the file system allows, so that it
+    // costs no disk. Its last byte is written past the end rather than the
+    // file resized: mingw's resize asks Windows for the free space of the
+    // file's volume first, by listing every volume, which under Wine has
+    // failed on a busy machine ("File too large").
     std::string Zeros(const std::string& name, uint64_t bytes) const {
         const std::string path = Write(name, {});
-        fs::resize_file(dir / name, bytes);
+        if (bytes > 0) {
+            std::ofstream out(dir / name, std::ios::binary);
+            out.seekp(static_cast<std::streamoff>(bytes - 1));
+            out.put('\0');
+            REQUIRE(out.good());
+        }
+        REQUIRE(fs::file_size(dir / name) == bytes);
         return path;
     }
 };
