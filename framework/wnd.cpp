@@ -205,6 +205,7 @@ BOOL CWnd::Attach(HWND window) noexcept
 {
     if (m_hWnd || !window) return FALSE;
     m_hWnd = window;
+    ForgetItems();
     return TRUE;
 }
 
@@ -213,6 +214,7 @@ HWND CWnd::Detach() noexcept
     if (m_oldProc) return UnsubclassWindow();
     HWND window = m_hWnd;
     m_hWnd = nullptr;
+    ForgetItems();
     return window;
 }
 
@@ -229,6 +231,7 @@ BOOL CWnd::SubclassWindow(HWND window)
     m_oldProc = previous;
     Subclassed().SetOldProc(window, previous);
     m_hWnd = window;
+    ForgetItems();
     return TRUE;
 }
 
@@ -257,6 +260,7 @@ HWND CWnd::UnsubclassWindow() noexcept
     Subclassed().ReleaseObject(window, this);
     m_oldProc = nullptr;
     m_hWnd = nullptr;
+    ForgetItems();
     m_createdHere = false;
     return window;
 }
@@ -478,6 +482,13 @@ HWND CWnd::GetDlgItemHandle(int id) const noexcept
     } catch (const std::bad_alloc&) {
         return ::GetDlgItem(m_hWnd, id);
     }
+}
+
+// The children found belong to the window the object had; another gets its own.
+void CWnd::ForgetItems() noexcept
+{
+    m_itemHandles.clear();
+    m_itemsListed = false;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(GetDlgItemHandle(id)); }

@@ -256,6 +256,7 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void DetachAfterLastMessage() noexcept;
     CWnd* ReflectionTarget(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void ForgetItems() noexcept;
 
     WNDPROC m_oldProc = nullptr;
     bool m_createdHere = false;
