@@ -499,15 +499,23 @@ void CWnd::SetDlgItemText(int id, LPCWSTR text) noexcept
         ::SetWindowTextW(item, text ? text : L"");
 }
 
-void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) noexcept
-{
+namespace {
+
+// A number as ::SetDlgItemInt writes it.
+struct ItemInt {
     wchar_t text[16];
-    if (isSigned)
-        ::swprintf(text, 16, L"%d", static_cast<int>(value));
-    else
-        ::swprintf(text, 16, L"%u", value);
-    SetDlgItemText(id, text);
-}
+    ItemInt(UINT value, bool isSigned)
+    {
+        if (isSigned)
+            ::swprintf(text, 16, L"%d", static_cast<int>(value));
+        else
+            ::swprintf(text, 16, L"%u", value);
+    }
+};
+
+}  // namespace
+
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) noexcept { SetDlgItemText(id, ItemInt(value, isSigned).text); }
 
 void CWnd::CheckDlgButton(int id, UINT state) noexcept
 {
@@ -565,12 +573,7 @@ bool SetWindowTextIfChanged(HWND window, LPCWSTR text)
 
 bool CWnd::SetDlgItemTextIfChanged(int id, LPCWSTR text) { return SetWindowTextIfChanged(GetDlgItemHandle(id), text); }
 
-bool CWnd::SetDlgItemIntIfChanged(int id, UINT value)
-{
-    wchar_t text[16];
-    ::swprintf(text, 16, L"%u", value);
-    return SetDlgItemTextIfChanged(id, text);
-}
+bool CWnd::SetDlgItemIntIfChanged(int id, UINT value) { return SetDlgItemTextIfChanged(id, ItemInt(value, false).text); }
 
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const noexcept
 {

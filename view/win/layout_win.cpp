@@ -2,7 +2,6 @@
 // group's place, what is shown and enabled, the routing label texts and the
 // model name. The decisions are the layout core's; this only applies them.
 #include <algorithm>
-#include <map>
 #include <mutex>
 
 #include "app/app_globals.h"
@@ -75,16 +74,13 @@ void CKestraDlg::RelayoutAll()
         m_layout = TakeLayoutSnapshot(g_model, m_timers.status().ShownInputSource());
     }
     m_laidOutType = m_layout.deviceType;
-    {
-        // The controls this layout leaves shown, as its last word on each.
-        std::map<int, bool> last;
-        for (const auto& [id, shown] : DecideModelLayout(m_layout).show)
-            last[id] = shown;
-        m_shownByLayout.clear();
-        for (const auto& [id, shown] : last)
-            if (shown)
-                m_shownByLayout.push_back(id);
-    }
+    // The controls this layout shows; OnApplyModelLayout below still applies
+    // every show and hide in order, so it has the last word on each.
+    m_shownByLayout.clear();
+    for (const auto& [id, shown] : DecideModelLayout(m_layout).show)
+        if (shown)
+            m_shownByLayout.push_back(id);
+    std::sort(m_shownByLayout.begin(), m_shownByLayout.end());
     // Several hundred controls move, show and hide: one repaint at the end.
     SetRedraw(FALSE);
     m_relayingOut = true;
