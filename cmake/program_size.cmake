@@ -1,7 +1,7 @@
 # cmake -DPROGRAM=<file> -DSTRIP=<strip tool> -DLIMIT_MB=<n> -P program_size.cmake
-# Prints the program's size, and its size without debug information (what a
-# release ships); fails when the latter exceeds the limit, so that debug
-# information of a test build never stops it.
+# Prints the program's size without debug information (what a release
+# ships); fails when that exceeds the limit, so that debug information of a
+# test build never stops it.
 file(SIZE "${PROGRAM}" bytes)
 set(shipped ${bytes})
 if(STRIP)
@@ -13,10 +13,9 @@ if(STRIP)
   file(REMOVE "${stripped}")
 endif()
 math(EXPR limit "${LIMIT_MB} * 1024 * 1024")
-math(EXPR kib "(${bytes} + 1023) / 1024")
 math(EXPR shipped_kib "(${shipped} + 1023) / 1024")
 get_filename_component(name "${PROGRAM}" NAME)
-message("${name}: ${bytes} bytes (${kib} KiB); without debug information ${shipped} bytes (${shipped_kib} KiB), limit ${LIMIT_MB} MB")
 if(shipped GREATER limit)
-  message(FATAL_ERROR "${name} is larger than ${LIMIT_MB} MB without its debug information")
+  message(FATAL_ERROR "${name} is ${shipped_kib} KiB without its debug information, more than the ${LIMIT_MB} MB it may take")
 endif()
+message("${name}: ${shipped_kib} KiB without debug information")

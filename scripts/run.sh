@@ -27,19 +27,39 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The program's port is a build setting: the emulator listens on the same one.
-build/native-release/tools/kestra_emulator --port 6000 "$@" &
+# The program's port is a build setting, one for the whole machine: test runs
+# that start the program (or serve a processor there) take this lock for as
+# long as they use it, and so does this run, while the program runs.
+port=6000
+port_lock=/tmp/kestra-tcp-port-$port.lock
+exec {lock_fd}>>"$port_lock"
+if ! flock -n "$lock_fd"; then
+  echo "run: port $port is in use by a test run on this machine ($port_lock); waiting up to 20 minutes for it"
+  flock -w 1200 "$lock_fd" || { echo "run: port $port still in use after 20 minutes; giving up" >&2; exit 1; }
+fi
+
+# The emulator logs every frame, several lines a poll: to a file, not the terminal.
+emulator_log="$root/build/run/emulator.log"
+mkdir -p "$(dirname "$emulator_log")"
+: >"$emulator_log"
+build/native-release/tools/kestra_emulator --port "$port" "$@" >>"$emulator_log" 2>&1 {lock_fd}>&- &
 emulator_pid=$!
-sleep 0.3
+# Until it listens (or ends: --help ends it at once, and in order).
+for _ in $(seq 100); do
+  grep -q "listening on" "$emulator_log" && break
+  kill -0 "$emulator_pid" 2>/dev/null || break
+  sleep 0.1
+done
 if ! kill -0 "$emulator_pid" 2>/dev/null; then
   rc=0
   wait "$emulator_pid" || rc=$?
   emulator_pid=""
-  # --help ends the emulator at once, and in order.
+  cat "$emulator_log"
   [ "$rc" = 0 ] && exit 0
-  echo "run: the emulator did not start (is port 6000 taken?)" >&2
+  echo "run: the emulator did not start (is port $port taken by another program?)" >&2
   exit 1
 fi
+echo "run: emulator on 127.0.0.1:$port, its log in $emulator_log"
 
 exe="$root/build/mingw-x64/app/Kestra.exe"
 lang=${KESTRA_LANG:-2052}

@@ -54,14 +54,21 @@ fi
 # closes it, otherwise its selection is accepted with a real click on its
 # Enter button (where it stands at 96 dpi).
 width_of() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '/WIDTH/{print $2}'; }
-for tick in $(seq 100); do
+width=0
+for tick in $(seq 300); do
   window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && [ "$(width_of "$window")" -ge 700 ] && break
+  # A window that went between the search and the question has no width.
+  width=$( [ -n "$window" ] && width_of "$window" || true)
+  [ "${width:-0}" -ge 700 ] && break
   if [ $((tick % 20)) = 0 ] && [ -n "$window" ]; then
     xdotool mousemove --window "$window" 480 237 click 1 || true
   fi
   sleep 0.1
 done
+if [ "${width:-0}" -lt 700 ]; then
+  echo "screenshot: the main window did not come up past the model chooser in 30 s; no screenshot" >&2
+  exit 1
+fi
 sleep "${KESTRA_SHOT_DELAY:-1.5}"  # let the first paints (and the read-back) land
 geometry=$(xdotool getwindowgeometry --shell "$window" |
            awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{printf "%dx%d+%d+%d", w, h, x, y}')

@@ -21,10 +21,17 @@ start=$(date +%s)
 native_flags=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 mingw_flags=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
+# A stage that fails does not stop the later ones: each reports, and the run
+# fails at the end, naming every stage that failed.
+failed=()
+fail() { failed+=("$1"); printf '\n==== FAILED: %s\n' "$1" >&2; }
+
 step "native build + tests (ASan, UBSan)"
-cmake --preset native "${native_flags[@]}" >/dev/null
-cmake --build --preset native
-ctest --preset native --timeout 600
+if cmake --preset native "${native_flags[@]}" >/dev/null && cmake --build --preset native; then
+  ctest --preset native --timeout 600 || fail "native tests"
+else
+  fail "native build"
+fi
 
 step "Windows x86_64 build + tests under wine64"
 . scripts/wine-env.sh
@@ -33,20 +40,28 @@ step "Windows x86_64 build + tests under wine64"
 # CPU they want first. Its output comes after theirs; it stops when the run
 # does, however the run ends (a process group of its own).
 later_log=$(mktemp)
+later_rcs=$(mktemp)
 later=""
 stop_later() {
   if [ -n "$later" ]; then kill -- "-$later" 2>/dev/null || true; wait "$later" 2>/dev/null || true; fi
-  rm -f "$later_log"
+  rm -f "$later_log" "$later_rcs"
 }
+# Writes "<i686 exit code> <fuzz exit code>" to $1; one failing does not
+# keep the other from being built.
 build_later() {
-  cmake --preset mingw-i686 >/dev/null
+  local i686=0 fuzz=0
   # The release is the program; its test programs are the x64 ones, which
   # are the only ones Wine can run here.
-  cmake --build --preset mingw-i686 --target Kestra
+  { cmake --preset mingw-i686 >/dev/null && cmake --build --preset mingw-i686 --target Kestra; } || i686=$?
   if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
-    cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz
+    { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz; } || fuzz=$?
   fi
+  echo "$i686 $fuzz" >"$1"
+}
+start_later() {
+  export -f build_later
+  setsid nice -n 19 bash -uo pipefail -c 'build_later "$0"' "$later_rcs" >"$later_log" 2>&1 </dev/null &
+  later=$!
 }
 # This run's own X screen and Wine prefix (a copy of the prepared one, so a
 # wineserver of its own): two runs on one machine never draw on each other's
@@ -54,28 +69,34 @@ build_later() {
 # ends. The largest dialog (the mix levels, 16 outputs at 192 dpi) is
 # 3265 x 1553.
 kestra_trap_private_session stop_later
-kestra_begin_private_session "${KESTRA_XVFB_SCREEN:-3300x1700x24}"
-echo "X screen $DISPLAY (Xvfb $KESTRA_XVFB_PID), Wine prefix $WINEPREFIX"
-# A persistent wineserver saves seconds per test program.
-kestra_start_wineserver
-# The Windows build's link is also tested against the native emulator of the
-# build above, over loopback.
-cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" "${mingw_flags[@]}" >/dev/null
-kestra_run cmake --build --preset mingw-x64
-export -f build_later
-setsid nice -n 19 bash -euo pipefail -c build_later >"$later_log" 2>&1 </dev/null &
-later=$!
-kestra_run ctest --preset mingw-x64 --timeout 600
-kestra_end_private_session
+if kestra_begin_private_session "${KESTRA_XVFB_SCREEN:-3300x1700x24}"; then
+  echo "X screen $DISPLAY (Xvfb $KESTRA_XVFB_PID), Wine prefix $WINEPREFIX"
+  # A persistent wineserver saves seconds per test program.
+  kestra_start_wineserver
+  # The Windows build's link is also tested against the native emulator of
+  # the build above, over loopback.
+  if cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" "${mingw_flags[@]}" >/dev/null &&
+     kestra_run cmake --build --preset mingw-x64; then
+    start_later
+    kestra_run ctest --preset mingw-x64 --timeout 600 || fail "Windows tests under wine64"
+  else
+    fail "Windows x86_64 build"
+  fi
+  kestra_end_private_session
+else
+  fail "Windows tests: no X screen or Wine prefix of this run's own"
+fi
+[ -n "$later" ] || start_later
 
 step "Windows i686 release build (compile and link) and fuzz build, made beside the window tests"
-later_rc=0
-wait "$later" || later_rc=$?
+wait "$later" || true
 later=""
 cat "$later_log"
-[ "$later_rc" = 0 ] || { echo "the i686 or fuzz build failed (exit $later_rc)" >&2; exit 1; }
+read -r i686_rc fuzz_rc <"$later_rcs" || { i686_rc=none; fuzz_rc=none; }
+[ "$i686_rc" = 0 ] || fail "Windows i686 release build (exit $i686_rc)"
+[ "$fuzz_rc" = 0 ] || fail "fuzz build (exit $fuzz_rc)"
 
-if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
+if [ "$fuzz_rc" = 0 ] && [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   targets=()
   for target in build/fuzz/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
   each=$(( FUZZ_SECONDS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
@@ -100,16 +121,19 @@ if [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     fuzz_one "$target" &
   done
   wait
-  failed=0
   for target in "${targets[@]}"; do
     name=$(basename "$target")
     echo "-- $name"
     tail -n 3 "$fuzz_out/$name.log"
     rc=$(cat "$fuzz_out/$name.rc" 2>/dev/null || echo "none")
-    if [ "$rc" != 0 ]; then echo "$name failed (exit $rc)" >&2; failed=1; fi
+    [ "$rc" = 0 ] || fail "fuzz target $name (exit $rc)"
   done
   rm -rf "$fuzz_out"
-  [ "$failed" = 0 ] || exit 1
 fi
 
+if [ "${#failed[@]}" -gt 0 ]; then
+  step "FAILED after $(( $(date +%s) - start )) s: ${failed[*]}"
+  printf '%s\n' "${failed[@]}" | sed 's/^/  failed: /' >&2
+  exit 1
+fi
 step "all tests passed in $(( $(date +%s) - start )) s"

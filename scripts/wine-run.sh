@@ -14,11 +14,18 @@ else
 fi
 # The output goes to a file, never straight to ctest's pipe: the Wine services
 # that the first program of a wineserver starts inherit its output and live on,
-# and a pipe they hold open would keep ctest waiting for good.
+# and a pipe they hold open would keep ctest waiting for good. The program has
+# a time of its own, below ctest's (which kills without a word and loses what
+# the program printed): past it, the program is stopped and its output still
+# printed, with a line that says so.
+limit=${KESTRA_PROGRAM_TIMEOUT:-540}
 out=$(mktemp)
 rc=0
-kestra_run "$KESTRA_WINE" "$@" >"$out" 2>&1 || rc=$?
+kestra_run timeout -k 10 "$limit" "$KESTRA_WINE" "$@" >"$out" 2>&1 || rc=$?
 cat "$out"
+if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
+  echo "wine-run: $(basename "$1") ${*:2} was still running after ${limit} s and was stopped" >&2
+fi
 if grep -q "wine: Unhandled" "$out"; then rc=99; fi
 rm -f "$out"
 exit "$rc"

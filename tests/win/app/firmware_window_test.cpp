@@ -166,6 +166,27 @@ struct Answers {
     }
 };
 
+// Every text the window's firmware status was given, in order: a transfer of
+// a few blocks can end before a step of the script gets to read the text it
+// showed meanwhile. One control at a time; it stays watched until the modal
+// window that holds it is gone.
+struct StatusTexts {
+    static void Watch(HWND control)
+    {
+        texts.clear();
+        next = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_SETTEXT)
+            texts.push_back(kestra::test::Narrow(lp ? reinterpret_cast<const wchar_t*>(lp) : L""));
+        return ::CallWindowProcW(next, hwnd, msg, wp, lp);
+    }
+    static inline std::vector<std::string> texts;
+    static inline WNDPROC next = nullptr;
+};
+
 std::string Name(int type, int variant)
 {
     const std::u16string_view n = kestra::FirmwareImageName(type, variant);
@@ -189,7 +210,7 @@ TEST_CASE("firmware update from Setup's firmware button, over TCP and over USB")
         Answers answers;
         answers.image = WriteImage(std::wstring(name.begin(), name.end()), image);
         struct Seen {
-            std::string updating, updated, after;
+            std::string updated, after;
             bool progressShown = false, dialogClosed = false;
             int readsBefore = 0;
         } seen;
@@ -197,7 +218,10 @@ TEST_CASE("firmware update from Setup's firmware button, over TCP and over USB")
         std::vector<Step> steps = {
             [&] { hwnd = w.dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
             [&] { return kestra::g_model.eqUser3Valid == 1 && !w.DialogOpen(); },
-            kestra::test::Do([&] { ::PostMessageW(hwnd, kestra::WM_SETUP_ACTION, kestra::SETUP_FIRMWARE_UPDATE, 0); }),
+            kestra::test::Do([&] {
+                StatusTexts::Watch(::GetDlgItem(hwnd, IDC_FIRMWARE_STATUS));
+                ::PostMessageW(hwnd, kestra::WM_SETUP_ACTION, kestra::SETUP_FIRMWARE_UPDATE, 0);
+            }),
             [&] { return w.Received("enter firmware-update mode") == 1; },
             // The processor restarts into its boot loader: FC, the dialog.
             w.FollowUsb(),
@@ -208,8 +232,6 @@ TEST_CASE("firmware update from Setup's firmware button, over TCP and over USB")
                 // A second announcement while the update runs.
                 ::PostMessageW(hwnd, kestra::WM_DEVICE_BOOTMODE, 0, 0);
             }),
-            [&] { return w.Status() == kestra::test::StringIn(IDS_FW_UPDATING, 1033) || !w.DialogOpen(); },
-            kestra::test::Do([&] { seen.updating = w.Status(); }),
             [&] { return !w.DialogOpen(); },
             kestra::test::Do([&] {
                 seen.dialogClosed = true;
@@ -231,7 +253,12 @@ TEST_CASE("firmware update from Setup's firmware button, over TCP and over USB")
         const size_t block = kind == LinkKind::Tcp ? kestra::FW_BLOCK_TCP : kestra::FW_BLOCK_HID;
         CHECK(seen.progressShown);
         CHECK(seen.dialogClosed);
-        CHECK(seen.updating == kestra::test::StringIn(IDS_FW_UPDATING, 1033));
+        // "Updating" while the blocks went out, "Updated" once the processor
+        // restarted, then nothing once it was read back.
+        const std::vector<std::string> shown = StatusTexts::texts;
+        const auto updating = std::find(shown.begin(), shown.end(), kestra::test::StringIn(IDS_FW_UPDATING, 1033));
+        CHECK(updating != shown.end());
+        CHECK(std::find(updating, shown.end(), kestra::test::StringIn(IDS_FW_UPDATED, 1033)) != shown.end());
         CHECK(seen.updated == kestra::test::StringIn(IDS_FW_UPDATED, 1033));
         CHECK(seen.after.empty());
         CHECK(answers.fileDialogs == 1);

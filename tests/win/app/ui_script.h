@@ -1,14 +1,20 @@
 // Drives a window from inside its own modal loop: steps run one after the
 // other on the window's thread, every few milliseconds, each until it
 // reports that it is done. A run that overstays its time-out is closed with
-// WM_CLOSE so that a failing test never hangs.
+// WM_CLOSE so that a failing test never hangs; when even that does not end it
+// (a step that never returns, a window that WM_CLOSE leaves open), a watchdog
+// says which step it was and stops the test program.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +39,7 @@ public:
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
     void Run();
+    void Watch();
 
     HWND* m_target;
     std::vector<Step> m_steps;
@@ -42,6 +49,15 @@ private:
     bool m_timedOut = false;
     bool m_running = false;
     UINT_PTR m_timer = 0;
+    // What the watchdog thread reads of the window thread's run.
+    std::atomic<size_t> m_stepSeen{0};
+    std::atomic<bool> m_doneSeen{false};
+    std::atomic<bool> m_timedOutSeen{false};
+    std::atomic<std::chrono::steady_clock::rep> m_lastTick{0};
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchWake;
+    bool m_gone = false;
+    std::thread m_watchdog;
 };
 
 // A step that waits the given time.

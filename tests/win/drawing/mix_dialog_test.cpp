@@ -454,24 +454,31 @@ TEST_CASE("the mix-level dialog for every device type and band in Chinese, and a
     // Coaxial (lit, nothing enabled) on 8, AUX on 10, Low Level on 12, High on 16.
     const std::array<std::pair<int, int>, 5> types = {
         {{DEVICE_6CH, 3}, {DEVICE_8CH, 8}, {DEVICE_10CH, 2}, {DEVICE_12CH, 7}, {DEVICE_16CH, 1}}};
+    // The dialog keeps some pictures once per DPI band and type (its close
+    // button's among them), loaded at the first opening there: the first five
+    // openings meet every band and every type, so the count after them holds
+    // whatever ran before this case. The twenty openings after them, every
+    // band and type among them again, must leave it as it was.
     std::vector<Layout> layouts;
     for (int band = 0; band < 5; ++band)
-        for (auto [type, source] : types) layouts.push_back({type, band, source, 2052});
+        layouts.push_back({types[band].first, band, types[band].second, 2052});
+    for (int band = 0; band < 5; ++band)
+        for (size_t t = 0; t < types.size(); ++t)
+            if (static_cast<int>(t) != band) layouts.push_back({types[t].first, band, types[t].second, 2052});
     // Each language once, with the coaxial texts or the low-level ones.
     layouts.push_back({DEVICE_16CH, 0, 8, 1033});
     layouts.push_back({DEVICE_12CH, 0, 7, 1031});
     layouts.push_back({DEVICE_16CH, 0, 8, 1036});
     layouts.push_back({DEVICE_12CH, 0, 7, 1040});
-    // The openings in Chinese after the first, every band and type among
-    // them, leave the process's GDI objects as the first one left them.
-    int gdiAfterFirst = 0, gdiAfterChinese = 0;
+    const size_t warmed = 5;
+    int gdiWarmed = 0, gdiAfterChinese = 0;
     for (size_t i = 0; i < layouts.size(); ++i) {
         CheckAndPhotograph(layouts[i]);
-        if (i == 0) gdiAfterFirst = GdiObjectCount();
+        if (i + 1 == warmed) gdiWarmed = GdiObjectCount();
         if (i + 1 < layouts.size() && layouts[i + 1].language != 2052 && layouts[i].language == 2052)
             gdiAfterChinese = GdiObjectCount();
     }
-    CHECK(gdiAfterChinese == gdiAfterFirst);
+    CHECK(gdiAfterChinese == gdiWarmed);
     g_dpiX = savedDpi;
     g_dialogTitleHeight = savedTitle;
     PrepareProcess(1033);
