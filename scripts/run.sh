@@ -70,9 +70,10 @@ if [ "$had_display" = 1 ]; then
   mkdir -p "$workdir"
   printf "\\x$(printf %02x $((lang & 255)))\\x$(printf %02x $((lang >> 8)))" > "$workdir/DspLanguage.ini"
   cd "$workdir"
-  "$KESTRA_WINE" "$exe"
+  # Wine's server and services outlive the program: they must not hold the port's lock.
+  "$KESTRA_WINE" "$exe" {lock_fd}>&-
 else
   # Headless: on an X screen of its own, let the program come up and read the
   # processor back, take the picture, then close the window as a user would.
-  KESTRA_SHOT_DELAY=${KESTRA_SHOT_DELAY:-4} bash scripts/screenshot.sh "$exe" "$root/build/screenshot.png" "$lang"
+  KESTRA_SHOT_DELAY=${KESTRA_SHOT_DELAY:-4} bash scripts/screenshot.sh "$exe" "$root/build/screenshot.png" "$lang" {lock_fd}>&-
 fi

@@ -79,6 +79,26 @@ kestra_build_prefix() {
 
 kestra_display_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
 
+# Whether a program can run on the X screen DISPLAY names: 0 yes, 1 no screen
+# (the caller makes a session of its own). Inside a run's session
+# (KESTRA_WINEPREFIX set) it is the run's own screen, which a busy machine
+# may keep from answering for a moment: it is asked again for up to 30 s,
+# and when it never answers the caller fails (2) rather than running in a
+# new prefix of its own, where what the run prepared there (a mapped drive,
+# a file in C:\) is missing.
+kestra_display_ready() {
+  [ -n "${DISPLAY:-}" ] || return 1
+  kestra_display_answers "$DISPLAY" && return 0
+  [ -n "${KESTRA_WINEPREFIX:-}" ] || return 1
+  local _
+  for _ in $(seq 60); do
+    sleep 0.5
+    kestra_display_answers "$DISPLAY" && return 0
+  done
+  echo "wine-env: this run's X screen $DISPLAY did not answer for 30 s" >&2
+  return 2
+}
+
 # The screen size of an Xvfb started here: KESTRA_XVFB_SCREEN (WxHxDepth),
 # 2560x1600x24 unless set.
 kestra_xvfb_screen() { echo "${KESTRA_XVFB_SCREEN:-2560x1600x24}"; }

@@ -6,7 +6,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 # Inside a test run (or on a display someone gave), its screen and prefix;
 # alone, a screen and prefix of its own, gone again when the program ends.
-if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then
+display=0
+kestra_display_ready || display=$?
+if [ "$display" = 2 ]; then
+  exit 1
+elif [ "$display" = 0 ]; then
   kestra_prepare_prefix
 else
   kestra_trap_private_session

@@ -13,8 +13,14 @@ shift
 out=$(mktemp)
 "$emulator" --port 0 --device 16ch --log /dev/null >"$out" 2>&1 </dev/null &
 pid=$!
+# Bounded: an emulator that does not end at TERM within 5 s is killed.
 cleanup() {
   kill "$pid" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "links_with_emulator: the emulator did not end at TERM within 5 s; killed" >&2
+    kill -9 "$pid" 2>/dev/null
+  fi
   wait "$pid" 2>/dev/null
   rm -f "$out"
 }
@@ -27,7 +33,7 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 if [ -z "$port" ]; then
-  echo "the emulator did not start:" >&2
+  echo "the emulator did not say its port within 10 s:" >&2
   cat "$out" >&2
   exit 2
 fi

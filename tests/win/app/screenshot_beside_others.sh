@@ -24,10 +24,18 @@ for n in $(seq 0 200); do
 done
 [ -n "$stale" ] || fail "no free display number"
 python3 -c "import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])" "/tmp/.X11-unix/X$stale"
+stale_inode=$(stat -c %i "/tmp/.X11-unix/X$stale")
+# Another run's X server may have taken the number meanwhile (a server takes
+# a number with no lock file and replaces its socket): only the very socket
+# made here goes, and only while no server holds the number. A server that is
+# merely slow to answer on a busy machine must keep its socket.
 cleanup() {
   kill "$other" 2>/dev/null || true
   wait "$other" 2>/dev/null || true
-  [ -S "/tmp/.X11-unix/X$stale" ] && ! kestra_display_answers ":$stale" && rm -f "/tmp/.X11-unix/X$stale"
+  local sock="/tmp/.X11-unix/X$stale"
+  if [ -S "$sock" ] && [ ! -e "/tmp/.X$stale-lock" ] && [ "$(stat -c %i "$sock" 2>/dev/null)" = "$stale_inode" ]; then
+    rm -f "$sock"
+  fi
   true
 }
 trap cleanup EXIT

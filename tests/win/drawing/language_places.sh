@@ -12,7 +12,11 @@ root=$(cd "$here/../../.." && pwd)
 # display that answers, wine-run.sh would make one of its own, so the session
 # (screen and prefix) is made here instead.
 session=0
-if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then
+display=0
+kestra_display_ready || display=$?
+if [ "$display" = 2 ]; then
+  exit 1
+elif [ "$display" = 0 ]; then
   kestra_prepare_prefix
 else
   session=1
