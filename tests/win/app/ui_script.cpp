@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <memory>
 
@@ -24,78 +23,41 @@ UiScript::UiScript(HWND* target, std::vector<Step> steps, int timeoutMs, std::fu
 {
     m_timer = ::SetTimer(nullptr, 0, static_cast<UINT>(periodMs), &UiScript::Tick);
     Scripts()[m_timer] = this;
-    m_watchdog = std::thread([this] { Watch(); });
 }
 
 UiScript::~UiScript()
 {
     ::KillTimer(nullptr, m_timer);
     Scripts().erase(m_timer);
-    {
-        std::lock_guard lock(m_watchMutex);
-        m_gone = true;
-    }
-    m_watchWake.notify_all();
-    m_watchdog.join();
-}
-
-namespace {
-// How long after its time-out a script's window may take to close.
-constexpr auto CLOSE_GRACE = std::chrono::seconds(60);
-}  // namespace
-
-// Wakes once the script's time is up and the grace after it has passed. A
-// script that finished, or whose window's loop ended after its time-out, is
-// left alone; one still stuck ends the program with a message on stderr, so
-// the run that started it fails saying what it waited for instead of being
-// killed silently by its runner.
-void UiScript::Watch()
-{
-    using Clock = std::chrono::steady_clock;
-    std::unique_lock lock(m_watchMutex);
-    if (m_watchWake.wait_until(lock, m_deadline + CLOSE_GRACE, [this] { return m_gone; }))
-        return;
-    if (m_doneSeen.load())
-        return;
-    const bool timedOut = m_timedOutSeen.load();
-    const auto sinceTick = Clock::now() - Clock::time_point(Clock::duration(m_lastTick.load()));
-    // Timed out, and the timer has not fired for a while: the modal loop
-    // ended and the test goes on with the script still in scope.
-    if (timedOut && sinceTick > std::chrono::seconds(5))
-        return;
-    const long long seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(CLOSE_GRACE).count();
-    std::cout.flush();
-    std::fprintf(stderr,
-                 "ui script: step %zu of %zu not done when its time ran out, and %s %lld s later; "
-                 "stopping the test program\n",
-                 m_stepSeen.load() + 1, m_steps.size(),
-                 timedOut ? "the window it drives was still open" : "that step had not returned", seconds);
-    std::fflush(nullptr);
-    ::TerminateProcess(::GetCurrentProcess(), 3);
 }
 
 void CALLBACK UiScript::Tick(HWND, UINT, UINT_PTR id, DWORD)
 {
     auto it = Scripts().find(id);
-    if (it != Scripts().end()) {
-        it->second->m_lastTick = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (it != Scripts().end())
         it->second->Run();
-    }
 }
 
 void UiScript::Run()
 {
-    // A step may open a nested modal loop that ticks again: not re-entered.
+    // A step may open a nested modal loop that ticks again: not re-entered,
+    // but a step still running there past the time-out is told of.
+    if (m_running && !m_reported && std::chrono::steady_clock::now() > m_deadline) {
+        m_reported = true;
+        std::fprintf(stderr, "ui script: step %zu of %zu has not returned when its time ran out\n", m_next + 1,
+                     m_steps.size());
+        std::fflush(stderr);
+    }
     if (m_running || Finished() || m_timedOut)
         return;
     m_running = true;
     while (!Finished() && m_steps[m_next]())
-        m_stepSeen = ++m_next;
-    m_doneSeen = Finished();
+        ++m_next;
     if (!Finished() && std::chrono::steady_clock::now() > m_deadline) {
         m_timedOut = true;
-        m_timedOutSeen = true;
+        std::fprintf(stderr, "ui script: step %zu of %zu not done when its time ran out; closing its window\n",
+                     m_next + 1, m_steps.size());
+        std::fflush(stderr);
         if (m_onTimeout)
             m_onTimeout();
         else if (m_target && *m_target)

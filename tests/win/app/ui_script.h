@@ -1,20 +1,16 @@
 // Drives a window from inside its own modal loop: steps run one after the
 // other on the window's thread, every few milliseconds, each until it
 // reports that it is done. A run that overstays its time-out is closed with
-// WM_CLOSE so that a failing test never hangs; when even that does not end it
-// (a step that never returns, a window that WM_CLOSE leaves open), a watchdog
-// says which step it was and stops the test program.
+// WM_CLOSE so that a failing test never hangs, and says so on stderr at once,
+// with its step: should the window not close, whatever stops the program
+// later (the test runner's time limit) leaves that line in the log.
 #pragma once
 
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,7 +35,6 @@ public:
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD);
     void Run();
-    void Watch();
 
     HWND* m_target;
     std::vector<Step> m_steps;
@@ -48,16 +43,8 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     bool m_timedOut = false;
     bool m_running = false;
+    bool m_reported = false;
     UINT_PTR m_timer = 0;
-    // What the watchdog thread reads of the window thread's run.
-    std::atomic<size_t> m_stepSeen{0};
-    std::atomic<bool> m_doneSeen{false};
-    std::atomic<bool> m_timedOutSeen{false};
-    std::atomic<std::chrono::steady_clock::rep> m_lastTick{0};
-    std::mutex m_watchMutex;
-    std::condition_variable m_watchWake;
-    bool m_gone = false;
-    std::thread m_watchdog;
 };
 
 // A step that waits the given time.
