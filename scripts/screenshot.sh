@@ -23,8 +23,10 @@ work=$(mktemp -d)
 app=""
 cleanup() {
   if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
-    "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+    timeout 60 "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
     kill "$app" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app" 2>/dev/null || true
     wait "$app" 2>/dev/null || true
   fi
   rm -rf "$work"
@@ -78,7 +80,13 @@ if ! import -window root -crop "$geometry" "$out" || [ ! -s "$out" ]; then
   exit 1
 fi
 # taskkill without /f asks the window to close with WM_CLOSE.
-"$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+timeout 60 "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+# Closing ends the link threads, which takes its time on a busy machine.
+for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then
+  echo "screenshot: saved $out, but the program did not close within 30 s of WM_CLOSE" >&2
+  exit 1
+fi
 status=0
 wait "$app" || status=$?
 app=""

@@ -77,7 +77,9 @@ kestra_build_prefix() {
   touch "$marker"
 }
 
-kestra_display_answers() { xdpyinfo -display "$1" >/dev/null 2>&1; }
+# Every wait on Wine or X here is bounded: a server that accepts and never
+# answers fails the step that asked, with the run's log saying which.
+kestra_display_answers() { timeout 10 xdpyinfo -display "$1" >/dev/null 2>&1; }
 
 # Whether a program can run on the X screen DISPLAY names: 0 yes, 1 no screen
 # (the caller makes a session of its own). Inside a run's session
@@ -160,8 +162,13 @@ kestra_begin_private_session() {
 # output of the program that starts them: theirs goes nowhere, so that it
 # never holds a test runner's pipe open.
 kestra_start_wineserver() {
-  "$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null || true
-  "$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+  local rc=0
+  timeout 120 "$KESTRA_WINESERVER" -p >/dev/null 2>&1 </dev/null || rc=$?
+  [ "$rc" != 124 ] || echo "wine-env: the wineserver did not come up within 120 s" >&2
+  rc=0
+  timeout 300 "$KESTRA_WINE" cmd /c exit >/dev/null 2>&1 </dev/null || rc=$?
+  [ "$rc" != 124 ] || echo "wine-env: Wine's services did not start within 300 s" >&2
+  true
 }
 
 # Stops the session's wineservers (each with its own WINEPREFIX: a locale's
@@ -179,7 +186,9 @@ kestra_end_private_session() {
       [ -d "$prefix" ] || continue
       # -k fails when no server runs there: nothing to stop, not an error.
       WINEPREFIX=$prefix "$KESTRA_WINESERVER" -k >/dev/null 2>&1 </dev/null || true
-      WINEPREFIX=$prefix "$KESTRA_WINESERVER" -w >/dev/null 2>&1 </dev/null || true
+      local rc=0
+      WINEPREFIX=$prefix timeout 60 "$KESTRA_WINESERVER" -w >/dev/null 2>&1 </dev/null || rc=$?
+      [ "$rc" != 124 ] || echo "wine-env: the wineserver of $prefix did not end within 60 s of its kill" >&2
     done
   fi
   kestra_stop_private_xvfb
