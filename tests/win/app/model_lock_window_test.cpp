@@ -139,7 +139,8 @@ TEST_CASE("a commit waits while another thread holds the model's lock, then land
     CHECK_FALSE(script.TimedOut());
 
     for (size_t i = 0; i < std::size(cases); ++i) {
-        CAPTURE(cases[i].name);
+        const std::string name = cases[i].name;
+        CAPTURE(name);
         REQUIRE_MESSAGE(seen[i].held, "waited for the other thread to hold the model's lock");
         CHECK_FALSE_MESSAGE(seen[i].markerWhileHeld, "the window's thread went past the commit while the lock was held");
         CHECK(seen[i].valueWhileHeld != cases[i].expected);
