@@ -12,6 +12,7 @@
 #include "app/app_globals.h"
 #include "app/loadpercent.h"
 #include "app/messages.h"
+#include "controls/model_lock.h"
 #include "framework/app.h"
 #include "framework/menu.h"
 #include "framework/msgbox.h"
@@ -208,6 +209,7 @@ CKestraDlg::CKestraDlg(CWnd* parent, KestraDlgOptions options)
       m_tcpLink(m_link, m_options.tcpEndpoint, m_options.tcpTiming),
       m_timers(m_link, *this, [this] { return m_tcpLink.GetState(); })
 {
+    controls::SetModelMutex(&m_link.ModelMutex());
     if (CWinApp* app = AfxGetApp())
         m_hIcon = app->LoadIcon(IDR_MAINFRAME);
     else
@@ -225,6 +227,8 @@ CKestraDlg::~CKestraDlg()
     // Normally OnClose stopped them; a window that never ran must not leave
     // threads behind that point into this object.
     StopLinkThreads();
+    std::recursive_mutex* mine = &m_link.ModelMutex();
+    controls::ModelMutexSlot().compare_exchange_strong(mine, nullptr);
 }
 
 void CKestraDlg::DoDataExchange(CDataExchange* dx)
@@ -574,6 +578,12 @@ void CKestraDlg::OnCloseButton() { SendMessage(WM_CLOSE); }
 
 void CKestraDlg::OnClose()
 {
+    // A chooser left open would keep its modal loop, and the program, running
+    // after the window has ended (a close asked for from within it, such as a
+    // cancelled firmware import when the processor starts in update mode).
+    m_closing = true;
+    if (m_openChooser)
+        m_openChooser->CloseWithProgram();
     // A drag in progress must not leave the mouse hook behind.
     m_spectrum.Core().RemoveDragHook();
     m_link.ReleaseFirmwareImage();
@@ -735,6 +745,8 @@ LRESULT CKestraDlg::OnDeviceDisconnected(WPARAM, LPARAM)
 
 void CKestraDlg::ChooseModel()
 {
+    if (m_closing)
+        return;
     if (m_options.modelChooser) {
         CDialogLogo chooser(m_link, this, m_relayoutOnInfo, m_options.screenDpi);
         ++m_choosersOpen;
@@ -742,6 +754,8 @@ void CKestraDlg::ChooseModel()
         chooser.DoModal();
         m_openChooser = outer;
         --m_choosersOpen;
+        if (m_closing && outer)
+            outer->CloseWithProgram();
     } else {
         // Stands for a user who accepts the type in force.
         m_relayoutOnInfo = 1;

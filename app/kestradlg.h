@@ -438,6 +438,8 @@ private:
     int m_choosersOpen = 0;
     // The innermost chooser up, told of an identification as it comes.
     CDialogLogo* m_openChooser = nullptr;
+    // WM_CLOSE has been handled: no chooser stays up or opens any more.
+    bool m_closing = false;
     // The read-back's progress dialog while it runs.
     CLoadPercent* m_readBackProgress = nullptr;
     // The slot whose name the preset caption holds; slot 0's "Default" is

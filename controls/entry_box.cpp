@@ -79,14 +79,20 @@ void ApplyBoxCommands(CEdit& box, const std::vector<BoxCommand>& commands, CNewS
 
 void CEditDelayBox::SetValue(int samples)
 {
-    kestra::g_model.delay[m_channel].SetValue(samples);
+    {
+        const auto lock = kestra::controls::LockModel();
+        kestra::g_model.delay[m_channel].SetValue(samples);
+    }
     RefreshText();
 }
 
 void CEditDelayBox::RefreshText()
 {
     std::string text;
-    kestra::FormatDelay(GetValue(), text, kestra::g_model.delayUnit);
+    {
+        const auto lock = kestra::controls::LockModel();
+        kestra::FormatDelay(GetValue(), text, kestra::g_model.delayUnit);
+    }
     SetWindowText(kestra::controls::Utf8ToWide(text));
 }
 
@@ -94,12 +100,19 @@ void CEditDelayCale::SetValue(int steps)
 {
     m_holder.m_value = steps;
     std::string text;
-    kestra::FormatDelay(steps, text, kestra::g_model.delayUnit);
+    {
+        const auto lock = kestra::controls::LockModel();
+        kestra::FormatDelay(steps, text, kestra::g_model.delayUnit);
+    }
     SetWindowText(kestra::controls::Utf8ToWide(text));
 }
 
 void CEditSystemVol::UpdateMuteButton()
 {
-    const kestra::MuteChange change = kestra::SyncMasterMute(kestra::g_model);
+    kestra::MuteChange change;
+    {
+        const auto lock = kestra::controls::LockModel();
+        change = kestra::SyncMasterMute(kestra::g_model);
+    }
     if (change != kestra::MuteChange::None) Apply({kestra::MuteCaptionCommand(change == kestra::MuteChange::Muted)});
 }

@@ -12,6 +12,7 @@
 
 #include "channels/delay_boxes.h"
 #include "channels/level_boxes.h"
+#include "controls/model_lock.h"
 #include "controls/newsliderctrl.h"
 #include "eq/band_boxes.h"
 #include "eq/eq_values.h"
@@ -160,10 +161,18 @@ public:
     }
 
 private:
+    // The rules run under the model's lock (their values, such as the
+    // largest delay, come from it too); the commands go out without it, since
+    // they send messages to the main window.
     void Run(const kestra::BoxEvent& e)
     {
-        auto rules = static_cast<Derived&>(*this).Rules();
-        Apply(kestra::React(rules, e).commands);
+        std::vector<kestra::BoxCommand> commands;
+        {
+            const auto lock = kestra::controls::LockModel();
+            auto rules = static_cast<Derived&>(*this).Rules();
+            commands = kestra::React(rules, e).commands;
+        }
+        Apply(commands);
     }
 };
 

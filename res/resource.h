@@ -416,6 +416,8 @@
 #define IDS_CH12 215
 #define IDS_IN_HI7 216
 #define IDS_IN_HI8 217
+#define IDS_IN_AUX3 249
+#define IDS_IN_AUX4 250
 #define IDS_ENTER 219
 #define IDS_RESTORE_EQ 220
 #define IDS_IN_HL1 222

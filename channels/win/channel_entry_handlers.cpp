@@ -2,6 +2,7 @@
 // commits, the master volume left with a text, delay changes and commits,
 // and the arrow keys that walk the delay and level rows.
 #include <algorithm>
+#include <mutex>
 
 #include "app/kestradlg.h"
 #include "app/messages.h"
@@ -64,19 +65,28 @@ LRESULT CKestraDlg::OnLevelCommit(WPARAM channel, LPARAM)
 {
     if (channel >= static_cast<WPARAM>(CHANNEL_COUNT)) return 0;
     const int c = static_cast<int>(channel);
-    if (ParseLevelText(g_model, controls::WindowTextUtf8(GainEdit(c)), c, 0) == 1) {
-        SendMessage(WM_LEVEL_STEP, channel);
-    } else {
-        std::string text;
-        FormatChannelGain(text, g_model, c);
-        GainEdit(c).SetWindowText(controls::Utf8ToWide(text));
+    const std::string typed = controls::WindowTextUtf8(GainEdit(c));
+    bool accepted;
+    std::string text;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        accepted = ParseLevelText(g_model, typed, c, 0) == 1;
+        if (!accepted) FormatChannelGain(text, g_model, c);
     }
+    if (accepted) SendMessage(WM_LEVEL_STEP, channel);
+    else GainEdit(c).SetWindowText(controls::Utf8ToWide(text));
     return 0;
 }
 
 LRESULT CKestraDlg::OnLevelStep(WPARAM channel, LPARAM)
 {
-    if (channel < static_cast<WPARAM>(CHANNEL_COUNT)) ShowLevelViews(LevelStepViews(g_model, static_cast<int>(channel)));
+    if (channel >= static_cast<WPARAM>(CHANNEL_COUNT)) return 0;
+    std::vector<LevelView> views;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        views = LevelStepViews(g_model, static_cast<int>(channel));
+    }
+    ShowLevelViews(views);
     return 0;
 }
 
@@ -85,14 +95,24 @@ LRESULT CKestraDlg::OnEditFocus(WPARAM key, LPARAM)
     BoxRef from{BoxRow::Delay, FocusedChannel(*this, res::DELAY_EDIT_IDS)};
     if (from.index < 0) from = BoxRef{BoxRow::Level, FocusedChannel(*this, res::GAIN_EDIT_IDS)};
     if (from.index < 0) return 0;
-    if (const auto next = ChannelRowNeighbour(g_model.deviceType, from, static_cast<int>(key)))
+    int type;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        type = g_model.deviceType;
+    }
+    if (const auto next = ChannelRowNeighbour(type, from, static_cast<int>(key)))
         if (CWnd* box = FindEntryBox(*next)) box->SendMessage(WM_EDIT_FOCUS);
     return 0;
 }
 
 void CKestraDlg::OnKillFocusMasterVolume()
 {
-    const MasterView v = CommitMasterVolumeText(g_model, controls::WindowTextUtf8(m_masterEdit));
+    const std::string typed = controls::WindowTextUtf8(m_masterEdit);
+    MasterView v;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        v = CommitMasterVolumeText(g_model, typed);
+    }
     if (v.position) {
         m_masterSlider.SetPos(*v.position);
         m_masterSlider.Invalidate();
@@ -106,7 +126,13 @@ void CKestraDlg::OnKillFocusMasterVolume()
 
 LRESULT CKestraDlg::OnDelayChanged(WPARAM, LPARAM)
 {
-    for (int c : DelayChanged(g_model, FocusedChannel(*this, res::DELAY_EDIT_IDS))) m_delayEdits[c].RefreshText();
+    const int focused = FocusedChannel(*this, res::DELAY_EDIT_IDS);
+    std::vector<int> changed;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        changed = DelayChanged(g_model, focused);
+    }
+    for (int c : changed) m_delayEdits[c].RefreshText();
     return 0;
 }
 
@@ -114,7 +140,12 @@ void CKestraDlg::OnKillFocusDelayEdit(UINT id)
 {
     const int channel = ChannelOf(res::DELAY_EDIT_IDS, id);
     if (channel < 0) return;
-    const DelayCommit r = CommitDelayText(g_model, channel, controls::WindowTextUtf8(m_delayEdits[channel]));
+    const std::string typed = controls::WindowTextUtf8(m_delayEdits[channel]);
+    DelayCommit r;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        r = CommitDelayText(g_model, channel, typed);
+    }
     if (r.partner) m_delayEdits[*r.partner].RefreshText();
     m_delayEdits[channel].SetWindowText(controls::Utf8ToWide(r.text));
 }

@@ -4,11 +4,18 @@
 #include "app/kestradlg.h"
 #include "controls/bitmap_draw.h"
 #include "controls/entry_box.h"
+#include "controls/model_lock.h"
 #include "res/bitmap_ids.h"
 
 namespace kestra {
 
 int DelayDialogBand() { return DpiBand(g_dpiX); }
+
+int ModelDeviceType()
+{
+    const auto lock = controls::LockModel();
+    return g_model.deviceType;
+}
 
 LayoutSize DelayDialogCloseSize()
 {

@@ -16,6 +16,9 @@ namespace kestra {
 // The band of the screen's DPI, and the close bitmap's size in it.
 int DelayDialogBand();
 LayoutSize DelayDialogCloseSize();
+// The device type the dialogs lay themselves out for; a processor that
+// identifies itself sets it from the link's reply thread.
+int ModelDeviceType();
 SecondaryDialogLook DelayDialogLook(int titleId, COLORREF staticColour);
 
 // Sizes the dialog to the layout's client area, centres it over its owner

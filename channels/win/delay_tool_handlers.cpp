@@ -1,5 +1,7 @@
 // The main window's delay tools: the unit buttons, the Delay Group, Sub Setup
 // and delay calculator dialogs, and what their results change.
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "app/kestradlg.h"
@@ -28,7 +30,16 @@ void CKestraDlg::OnDelayUnitButton()
 
 void CKestraDlg::OnDelayGroup()
 {
-    DialogDelayGroup dialog(ChannelNamesOf(m_link), g_model.currentDelayGroup, g_model.delayGroups);
+    // The groups as they stand now: a first identification clears them from
+    // the reply thread.
+    uint16_t current;
+    uint16_t groups[CHANNEL_COUNT];
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        current = g_model.currentDelayGroup;
+        std::copy(std::begin(g_model.delayGroups), std::end(g_model.delayGroups), groups);
+    }
+    DialogDelayGroup dialog(ChannelNamesOf(m_link), current, groups);
     if (dialog.DoModal() != IDOK) return;
     {
         std::lock_guard lock(m_link.ModelMutex());
@@ -39,7 +50,12 @@ void CKestraDlg::OnDelayGroup()
 
 void CKestraDlg::OnSubSetup()
 {
-    DialogSubSetup dialog(ChannelNamesOf(m_link), g_model.subSetupMask);
+    uint16_t mask;
+    {
+        std::lock_guard lock(m_link.ModelMutex());
+        mask = g_model.subSetupMask;
+    }
+    DialogSubSetup dialog(ChannelNamesOf(m_link), mask);
     if (dialog.DoModal() != IDOK) return;
     SendMessage(WM_GROUPS_CHANGED, 0, static_cast<LPARAM>(dialog.Editor().m_mask));
 }

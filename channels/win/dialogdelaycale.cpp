@@ -5,6 +5,7 @@
 #include "channels/delay_dialog_ids.h"
 #include "channels/win/delay_dialog_frame.h"
 #include "controls/bitmap_draw.h"
+#include "controls/model_lock.h"
 #include "framework/app.h"
 #include "model/delay_format.h"
 #include "res/bitmap_ids.h"
@@ -46,9 +47,15 @@ BOOL CDialogDelayCale::OnInitDialog()
 {
     CSecondaryDialog::OnInitDialog();
     m_blackBrush.CreateSolidBrush(RGB(0, 0, 0));
-    const DialogLayout layout = DelayCalcLayout(DelayDialogBand(), g_model.deviceType, DelayDialogCloseSize());
+    int unit, maxDelay;
+    {
+        const auto lock = controls::LockModel();
+        unit = g_model.delayUnit;
+        maxDelay = g_model.maxDelay;
+    }
+    const DialogLayout layout = DelayCalcLayout(DelayDialogBand(), ModelDeviceType(), DelayDialogCloseSize());
     CreateDialogFont(m_unitFont, layout.fonts.text);
-    SetDlgItemText(IDC_CALC_UNIT, LoadAppString(static_cast<UINT>(CalcUnitString(g_model.delayUnit))));
+    SetDlgItemText(IDC_CALC_UNIT, LoadAppString(static_cast<UINT>(CalcUnitString(unit))));
     if (CWnd* unit = GetDlgItem(IDC_CALC_UNIT)) unit->SetFont(&m_unitFont);
     CreateDialogFont(m_labelFont, layout.fonts.label);
     for (size_t c = 0; c < CHANNEL_COUNT; ++c) {
@@ -61,7 +68,7 @@ BOOL CDialogDelayCale::OnInitDialog()
     SetDlgItemText(IDC_CALC_TITLE, LoadAppString(IDS_DELAY_CALC));
     if (CWnd* title = GetDlgItem(IDC_CALC_TITLE)) title->SetFont(&m_titleFont);
     CreateDialogFont(m_buttonFont, layout.fonts.button);
-    const Distances& distances = m_calc.DistancesFor(g_model.maxDelay);
+    const Distances& distances = m_calc.DistancesFor(maxDelay);
     for (size_t c = 0; c < CHANNEL_COUNT; ++c) m_distanceEdits[c].SetValue(distances[c]);
     ApplyDialogLayout(*this, layout);
     return TRUE;
@@ -73,8 +80,11 @@ void CDialogDelayCale::OnKillFocusDistance(UINT id)
     if (c < 0) return;
     CEditDelayCale& box = m_distanceEdits[c];
     std::string text = controls::WindowTextUtf8(box);
-    if (!ParseDelay(box.GetValuePtr(), text, g_model.delayUnit, g_model.maxDelay))
-        FormatDelay(box.GetValue(), text, g_model.delayUnit);
+    {
+        const auto lock = controls::LockModel();
+        if (!ParseDelay(box.GetValuePtr(), text, g_model.delayUnit, g_model.maxDelay))
+            FormatDelay(box.GetValue(), text, g_model.delayUnit);
+    }
     box.SetWindowText(controls::Utf8ToWide(text));
 }
 

@@ -27,7 +27,7 @@ DialogDelayGroup::DialogDelayGroup(const ChannelNames& names, uint16_t currentGr
 BOOL DialogDelayGroup::OnInitDialog()
 {
     CDelayToolDialog::OnInitDialog();
-    const DialogLayout layout = DelayGroupLayout(DelayDialogBand(), g_model.deviceType, DelayDialogCloseSize());
+    const DialogLayout layout = DelayGroupLayout(DelayDialogBand(), ModelDeviceType(), DelayDialogCloseSize());
     CreateFonts(layout);
     const std::pair<int, UINT> texts[] = {
         {IDC_DG_TITLE, IDS_DELAY_GROUP}, {IDC_DG_PROMPT, IDS_SELECT_CHANNEL}, {IDC_DG_GROUPS_LABEL, IDS_DELAY_GROUP_LABEL}};

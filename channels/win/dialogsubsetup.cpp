@@ -24,7 +24,7 @@ DialogSubSetup::DialogSubSetup(const ChannelNames& names, uint16_t mask, CWnd* p
 BOOL DialogSubSetup::OnInitDialog()
 {
     CDelayToolDialog::OnInitDialog();
-    const DialogLayout layout = SubSetupLayout(DelayDialogBand(), g_model.deviceType, DelayDialogCloseSize());
+    const DialogLayout layout = SubSetupLayout(DelayDialogBand(), ModelDeviceType(), DelayDialogCloseSize());
     CreateFonts(layout);
     SetDlgItemText(IDC_SUB_TITLE, LoadAppString(IDS_SUB_SETUP));
     SetDlgItemText(IDC_SUB_PROMPT, LoadAppString(IDS_SELECT_CHANNEL) + LoadAppString(IDS_UP_TO_4_CHANNELS));

@@ -1,6 +1,9 @@
 // The main window's commits of the equaliser grid's and the crossover boxes'
 // texts when they lose the focus.
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/kestradlg.h"
 #include "eq/band_boxes.h"
@@ -10,6 +13,14 @@
 namespace kestra {
 
 namespace {
+
+// A rule runs under the model's lock; its commands go out without it.
+template <class Rule>
+std::vector<BoxCommand> UnderLock(std::recursive_mutex& mutex, Rule rule)
+{
+    std::lock_guard lock(mutex);
+    return rule();
+}
 
 int BandOf(const res::BandIds31& ids, UINT id)
 {
@@ -39,7 +50,8 @@ void CKestraDlg::OnEnKillfocusBandFreq(UINT id)
     const int band = BandOf(res::BAND_FREQ_EDIT_IDS, id);
     if (band < 0) return;
     CEdit& box = m_bandFreqEdits[band];
-    controls::ApplyBoxCommands(box, BandFreqKillFocus(g_model, band, controls::WindowTextUtf8(box)));
+    const std::string text = controls::WindowTextUtf8(box);
+    controls::ApplyBoxCommands(box, UnderLock(m_link.ModelMutex(), [&] { return BandFreqKillFocus(g_model, band, text); }));
 }
 
 void CKestraDlg::OnEnKillfocusBandGain(UINT id)
@@ -47,7 +59,8 @@ void CKestraDlg::OnEnKillfocusBandGain(UINT id)
     const int band = BandOf(res::BAND_GAIN_EDIT_IDS, id);
     if (band < 0) return;
     CEdit& box = m_bandGainEdits[band];
-    controls::ApplyBoxCommands(box, BandGainKillFocus(g_model, band, controls::WindowTextUtf8(box)),
+    const std::string text = controls::WindowTextUtf8(box);
+    controls::ApplyBoxCommands(box, UnderLock(m_link.ModelMutex(), [&] { return BandGainKillFocus(g_model, band, text); }),
                                &m_bandSliders[band]);
 }
 
@@ -56,19 +69,22 @@ void CKestraDlg::OnEnKillfocusBandQ(UINT id)
     const int band = BandOf(res::BAND_Q_EDIT_IDS, id);
     if (band < 0) return;
     CEdit& box = m_bandQEdits[band];
-    controls::ApplyBoxCommands(box, BandQKillFocus(g_model, band, controls::WindowTextUtf8(box)));
+    const std::string text = controls::WindowTextUtf8(box);
+    controls::ApplyBoxCommands(box, UnderLock(m_link.ModelMutex(), [&] { return BandQKillFocus(g_model, band, text); }));
 }
 
 void CKestraDlg::OnEnKillfocusHighPassFreq()
 {
-    controls::ApplyBoxCommands(m_hpfFreqEdit,
-                               CrossoverKillFocus(g_model, FREQ_KIND_HIGH_PASS, controls::WindowTextUtf8(m_hpfFreqEdit)));
+    const std::string text = controls::WindowTextUtf8(m_hpfFreqEdit);
+    controls::ApplyBoxCommands(
+        m_hpfFreqEdit, UnderLock(m_link.ModelMutex(), [&] { return CrossoverKillFocus(g_model, FREQ_KIND_HIGH_PASS, text); }));
 }
 
 void CKestraDlg::OnEnKillfocusLowPassFreq()
 {
-    controls::ApplyBoxCommands(m_lpfFreqEdit,
-                               CrossoverKillFocus(g_model, FREQ_KIND_LOW_PASS, controls::WindowTextUtf8(m_lpfFreqEdit)));
+    const std::string text = controls::WindowTextUtf8(m_lpfFreqEdit);
+    controls::ApplyBoxCommands(
+        m_lpfFreqEdit, UnderLock(m_link.ModelMutex(), [&] { return CrossoverKillFocus(g_model, FREQ_KIND_LOW_PASS, text); }));
 }
 
 }  // namespace kestra

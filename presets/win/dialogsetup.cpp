@@ -7,6 +7,7 @@
 #include "app/language.h"
 #include "app/messages.h"
 #include "controls/bitmap_draw.h"
+#include "controls/model_lock.h"
 #include "framework/app.h"
 #include "res/bitmap_ids.h"
 #include "res/resource.h"
@@ -105,7 +106,14 @@ void CDialogSetup::DoDataExchange(CDataExchange* dx)
 BOOL CDialogSetup::OnInitDialog()
 {
     CSecondaryDialog::OnInitDialog();
-    const SetupLayout layout = SetupDialogLayout(g_dpiX, g_model.deviceType, g_model.firmwareDate,
+    // A processor identifying itself sets both from the link's reply thread.
+    int deviceType, firmwareDate;
+    {
+        const auto lock = controls::LockModel();
+        deviceType = g_model.deviceType;
+        firmwareDate = g_model.firmwareDate;
+    }
+    const SetupLayout layout = SetupDialogLayout(g_dpiX, deviceType, firmwareDate,
                                                  ResourceBitmapSize(res::DIALOG_CLOSE_NORMAL_BITMAPS[static_cast<size_t>(Band())]));
     m_gate = layout.gate;
     SetWindowPos(nullptr, 0, 0, layout.client.cx, layout.client.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -4,6 +4,7 @@
 #include "app/kestradlg.h"
 #include "app/messages.h"
 #include "channels/win/delay_dialog_frame.h"
+#include "controls/model_lock.h"
 #include "framework/resources.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
@@ -350,7 +351,11 @@ LRESULT CDialogChInputVol::OnEditFocus(WPARAM key, LPARAM)
 
 void RefreshMixCell(CNewSliderCtrl* slider, CString& text, int output, uint32_t mask)
 {
-    const std::optional<MixCellView> view = MixLevelStepped(g_model, output, mask);
+    std::optional<MixCellView> view;
+    {
+        const auto lock = controls::LockModel();
+        view = MixLevelStepped(g_model, output, mask);
+    }
     if (!view) return;
     if (slider && view->sliderPosition) {
         slider->SetPos(*view->sliderPosition);

@@ -374,6 +374,22 @@ TEST_CASE("A closed connection sends nothing until it reconnects, and stale repl
     CHECK(!session.Closed());
 }
 
+TEST_CASE("A boot loader meets each new network connection with reply 254; USB shows it by product id only") {
+    for (const LinkKind link : {LinkKind::Tcp, LinkKind::Hid}) {
+        for (const bool boot : {false, true}) {
+            CAPTURE(static_cast<int>(link));
+            CAPTURE(boot);
+            Processor processor;
+            processor.SetBootMode(boot);
+            Session session(processor, link);
+            session.Reconnect();
+            const bool announced = processor.HasReply();
+            CHECK(announced == (boot && link == LinkKind::Tcp));
+            if (announced) CHECK(processor.TakeReply() == std::vector<uint8_t>{0xFE});
+        }
+    }
+}
+
 TEST_CASE("Factory reset clears presets and names but keeps the input source") {
     TcpRig rig;
     rig.Send(Named(0x19, 3, "Sub"));

@@ -117,6 +117,10 @@ void Processor::SetBootMode(bool on) {
     if (!on && m_firmware.result == FirmwareResult::Transferring) m_firmware.result = FirmwareResult::None;
 }
 
+void Processor::OnNewConnection(LinkKind link) {
+    if (m_firmware.bootMode && link == LinkKind::Tcp) Reply({0xFE});
+}
+
 Bytes Processor::TakeReply() {
     if (m_outbox.empty()) return {};
     Bytes reply = std::move(m_outbox.front());

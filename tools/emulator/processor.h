@@ -113,6 +113,10 @@ public:
     std::vector<uint8_t>& PresetMemory() { return m_presetMemory; }
     const FirmwareState& Firmware() const { return m_firmware; }
     void SetBootMode(bool on);
+    // A boot loader that is up when a network connection opens says so at
+    // once with reply 254: a processor left in its update mode (a transfer cut
+    // short, or started in it) is met that way by the program at its start.
+    void OnNewConnection(LinkKind link);
     // After a completed update the processor restarts into its new firmware:
     // true once per restart, and the connection it came over is gone (USB:
     // it comes back with the normal product id).

@@ -234,6 +234,7 @@ void Session::Reconnect() {
     m_held.clear();
     m_processor.DiscardReplies();
     if (m_log) m_log("-- new connection");
+    m_processor.OnNewConnection(m_link);
 }
 
 }  // namespace kestra::emu

@@ -151,6 +151,14 @@ void CDialogLogo::OnCancelButton()
     EndDialog(IDCANCEL);
 }
 
+void CDialogLogo::CloseWithProgram()
+{
+    if (m_hWnd) {
+        KillTimer(POLL_TIMER);
+        EndDialog(IDCANCEL);
+    }
+}
+
 void CDialogLogo::CloseIfIdentified()
 {
     if (m_hWnd && m_link.deviceInfoReceived.load() == 1) {

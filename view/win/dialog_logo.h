@@ -26,6 +26,8 @@ public:
     // Closes the chooser once the processor is identified; the poll does the
     // same within its period, this at once when the identification is told.
     void CloseIfIdentified();
+    // The program is ending: the chooser goes with it, whatever closed it.
+    void CloseWithProgram();
 
     static constexpr UINT_PTR POLL_TIMER = 1;
     static constexpr UINT POLL_MS = 5;

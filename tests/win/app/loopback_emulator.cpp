@@ -33,7 +33,7 @@ bool Readable(SOCKET s, int ms)
 }
 }  // namespace
 
-LoopbackEmulator::LoopbackEmulator(std::vector<emu::FaultRule> faults, int paceMs)
+LoopbackEmulator::LoopbackEmulator(std::vector<emu::FaultRule> faults, int paceMs, uint16_t port)
     : m_faults(std::move(faults)), m_paceMs(paceMs)
 {
     WSADATA data;
@@ -42,7 +42,11 @@ LoopbackEmulator::LoopbackEmulator(std::vector<emu::FaultRule> faults, int paceM
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
+    // A fixed port may still hold the last run's closed connections.
+    BOOL reuse = TRUE;
+    if (port != 0 && s != INVALID_SOCKET)
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
     if (s == INVALID_SOCKET || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(s, 1) != 0)
         throw std::runtime_error("loopback emulator: cannot listen");

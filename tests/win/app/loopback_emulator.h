@@ -19,7 +19,8 @@ namespace kestra::test {
 class LoopbackEmulator {
 public:
     // paceMs: the time between two replies; 0 sends what waits at once.
-    explicit LoopbackEmulator(std::vector<emu::FaultRule> faults = {}, int paceMs = 1);
+    // port: 0 takes a free one; the program's own port serves Kestra.exe.
+    explicit LoopbackEmulator(std::vector<emu::FaultRule> faults = {}, int paceMs = 1, uint16_t port = 0);
     ~LoopbackEmulator();
 
     uint16_t Port() const { return m_port; }

@@ -10,96 +10,13 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "program_process.h"
 #include "res/resource.h"
 #include "ui_script.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The build tree's path as this Windows program sees it under Wine, where
-// the Linux root is drive Z:.
-std::wstring ExePath()
-{
-    std::string path = KESTRA_EXE_PATH;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return std::wstring(path.begin(), path.end());
-}
-
-struct WindowSearch {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND w, LPARAM p)
-{
-    auto* s = reinterpret_cast<WindowSearch*>(p);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    wchar_t name[64] = {};
-    ::GetClassNameW(w, name, 64);
-    if (pid == s->pid && ::IsWindowVisible(w) && (!s->cls || std::wstring(name) == s->cls)) {
-        s->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-struct Program {
-    PROCESS_INFORMATION info{};
-    bool started = false;
-
-    explicit Program(const fs::path& folder)
-    {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring command = L"\"" + ExePath() + L"\"";
-        const std::wstring cwd = folder.wstring();
-        started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &startup,
-                                   &info) != FALSE;
-    }
-    ~Program()
-    {
-        if (started && ::WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT)
-            ::TerminateProcess(info.hProcess, 9);
-        if (started) {
-            ::CloseHandle(info.hProcess);
-            ::CloseHandle(info.hThread);
-        }
-    }
-    // A visible top-level window of the process with the given class (any when null).
-    HWND FindVisible(const wchar_t* cls, int timeoutMs) const
-    {
-        WindowSearch search{info.dwProcessId, cls, nullptr};
-        for (int waited = 0; waited <= timeoutMs; waited += 50) {
-            ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
-            if (search.found)
-                return search.found;
-            ::Sleep(50);
-        }
-        return nullptr;
-    }
-    bool Exited(int timeoutMs, DWORD& code) const
-    {
-        if (::WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0)
-            return false;
-        ::GetExitCodeProcess(info.hProcess, &code);
-        return true;
-    }
-};
-
-// The text of a message box: its static control, read across processes.
-std::string MessageBoxText(HWND box)
-{
-    HWND label = ::GetDlgItem(box, 0xFFFF);
-    return label ? kestra::test::WindowTextUtf8(label) : std::string();
-}
-
-}  // namespace
+using kestra::test::MessageBoxText;
+using kestra::test::Program;
 
 TEST_CASE("a second start says the program is running and ends with 0; the first is not affected")
 {

@@ -206,6 +206,19 @@ TEST_CASE("string tables hold the program's texts in each language")
     }
 }
 
+TEST_CASE("AUX3 and AUX4 are named alike in every language")
+{
+    for (WORD lang : LANGS) {
+        CAPTURE(lang);
+        const auto aux3 = LoadStringLang(IDS_IN_AUX3, lang);
+        const auto aux4 = LoadStringLang(IDS_IN_AUX4, lang);
+        REQUIRE(aux3);
+        REQUIRE(aux4);
+        CHECK(Utf8(*aux3) == "AUX3");
+        CHECK(Utf8(*aux4) == "AUX4");
+    }
+}
+
 TEST_CASE("every English string has a text in the four other languages")
 {
     int strings = 0;
