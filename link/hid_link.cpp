@@ -118,8 +118,8 @@ void HidLink::HandleLoss(uint64_t generation) {
     }
     m_link.hidConnected.store(0);
     // A transfer running over the lost device ends instead of leaving its
-    // progress dialog open.
-    m_link.progress.store(1000);
+    // progress dialog open, and an update on it leaves its update mode.
+    m_link.LinkLost();
     gone->Cancel();
     m_link.deviceInfoReceived.store(0);
     m_link.presetNamesReceived.store(0);

@@ -58,21 +58,28 @@ bool CKestraDlg::StartFirmwareUpdate()
         if (!m_firmware.EndAsking())
             return false;
     }
-    if (!m_firmware.Begin(NowMs()))
-        return false;
-    ShowFirmwareStatus(m_firmwareStatus.UpdateBegan());
-    CLoadPercent dialog(m_link.progress, this);
-    dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
-    const bool stalled = dialog.DoModal() == IDABORT;
-    m_firmware.DialogEnded(stalled);
-    if (stalled)
-        AppMessageBox(m_hWnd, IDS_FW_STALLED, MB_OK | MB_ICONEXCLAMATION);
+    // An update whose link went starts over when the processor comes back
+    // in update mode while its dialog or message was still up.
+    do {
+        if (!m_firmware.Begin(NowMs()))
+            return false;
+        ShowFirmwareStatus(m_firmwareStatus.UpdateBegan());
+        CLoadPercent dialog(m_link.progress, this);
+        dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
+        const bool stalled = dialog.DoModal() == IDABORT;
+        if (const unsigned message = m_firmware.DialogEnded(stalled)) {
+            // The status text says it too before the box holds the user.
+            OnFirmwareStatusTick();
+            AppMessageBox(m_hWnd, message, MB_OK | MB_ICONEXCLAMATION);
+        }
+    } while (m_firmware.Reported());
     return true;
 }
 
 void CKestraDlg::OnFirmwareStatusTick()
 {
-    if (const std::optional<FirmwareStatusText> text = m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0))
+    if (const std::optional<FirmwareStatusText> text =
+            m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0, m_link.fwInterrupted.load() != 0))
         ShowFirmwareStatus(*text);
 }
 
@@ -82,6 +89,9 @@ void CKestraDlg::ShowFirmwareStatus(FirmwareStatusText text)
     case FirmwareStatusText::Empty: SetDlgItemText(IDC_FIRMWARE_STATUS, L""); break;
     case FirmwareStatusText::Updating: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATING)); break;
     case FirmwareStatusText::Updated: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATED)); break;
+    case FirmwareStatusText::Interrupted:
+        SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_INTERRUPTED));
+        break;
     }
 }
 

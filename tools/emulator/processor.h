@@ -113,6 +113,8 @@ public:
     std::vector<uint8_t>& PresetMemory() { return m_presetMemory; }
     const FirmwareState& Firmware() const { return m_firmware; }
     void SetBootMode(bool on);
+    // Reply 254: the boot loader runs and waits for 0xFC.
+    void AnnounceBootMode() { Reply({0xFE}); }
     // After a completed update the processor restarts into its new firmware:
     // true once per restart, and the connection it came over is gone (USB:
     // it comes back with the normal product id).

@@ -234,6 +234,10 @@ void Session::Reconnect() {
     m_held.clear();
     m_processor.DiscardReplies();
     if (m_log) m_log("-- new connection");
+    // A processor that starts in its boot loader (an update cut short, or
+    // restarted into it) says so on the new connection; over USB its
+    // update-mode product id says it.
+    if (m_link == LinkKind::Tcp && m_processor.Firmware().bootMode) m_processor.AnnounceBootMode();
 }
 
 }  // namespace kestra::emu
