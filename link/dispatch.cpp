@@ -243,10 +243,12 @@ void DeviceLink::OnFirmwareRequest(std::span<const uint8_t> p, LinkKind link) {
     }
     if (p.size() < 3) return;
     if (p[1] == 0xFF && p[2] == 0xFF) {
-        SendCommandByte(0xFF);
+        // Done before 0xFF goes out: the processor restarts on it, and the
+        // loss of its link must find the update finished, not interrupted.
         fwUpdateMode = 0;
         ReleaseFirmwareImage();
         EndProgress(ProgressEnd::Done);
+        SendCommandByte(0xFF);
         return;
     }
     if (link == LinkKind::Hid) SendFirmwareBlockHid(p[1], p[2]);

@@ -85,7 +85,10 @@ bool HidLink::DiscoveryPass() {
             }
             if (m_discoveryWait.WaitFor(1)) return false;
         }
-        if (normal) {
+        // An update cut by the loss of its device left its blocks queued for
+        // that device; the boot loader, back, must get FC first, not a block
+        // out of order.
+        if (normal || m_link.fwInterrupted.load()) {
             // Reports still waiting for the previous device are dropped; this
             // happens before the connection is published, so nothing new is
             // lost and nothing stale goes out.

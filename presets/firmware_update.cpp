@@ -167,6 +167,18 @@ unsigned FirmwareUpdate::DialogEnded(bool stalled)
     return 0;
 }
 
+bool FirmwareUpdate::Run(const FirmwareUpdateUi& ui, const std::function<int64_t()>& nowMs)
+{
+    do {
+        if (!Begin(nowMs()))
+            return false;
+        ui.began();
+        if (const unsigned message = DialogEnded(ui.runProgress()))
+            ui.showMessage(message);
+    } while (Reported());
+    return true;
+}
+
 bool FirmwareUpdate::Reported()
 {
     m_reporting = false;

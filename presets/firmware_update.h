@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <optional>
+#include <functional>
 
 #include "link/device_link.h"
 
@@ -54,6 +55,15 @@ private:
 
 constexpr int FIRMWARE_STALL_MS = 60000;
 
+// What the window does for an update: the status text at its start, the
+// progress dialog run modally (true when it gave up on a stalled processor)
+// and a message box.
+struct FirmwareUpdateUi {
+    std::function<void()> began;
+    std::function<bool()> runProgress;
+    std::function<void(unsigned)> showMessage;
+};
+
 class FirmwareUpdate {
 public:
     explicit FirmwareUpdate(DeviceLink& link, int stallMs = FIRMWARE_STALL_MS) : m_link(link), m_stallMs(stallMs) {}
@@ -90,6 +100,10 @@ public:
     // mode again meanwhile (or while the dialog was closing), and the update
     // is to start over with the image held.
     bool Reported();
+    // The update with the image held: Begin, the progress dialog and how it
+    // ended; again when the processor came back in update mode before its
+    // message was closed. False when no update could begin.
+    bool Run(const FirmwareUpdateUi& ui, const std::function<int64_t()>& nowMs);
     // Ends any question state, e.g. when the program ends.
     void Reset() { m_phase = Phase::Idle; m_reporting = false; m_restartPending = false; }
 

@@ -58,22 +58,19 @@ bool CKestraDlg::StartFirmwareUpdate()
         if (!m_firmware.EndAsking())
             return false;
     }
-    // An update whose link went starts over when the processor comes back
-    // in update mode while its dialog or message was still up.
-    do {
-        if (!m_firmware.Begin(NowMs()))
-            return false;
-        ShowFirmwareStatus(m_firmwareStatus.UpdateBegan());
-        CLoadPercent dialog(m_link.progress, this);
-        dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
-        const bool stalled = dialog.DoModal() == IDABORT;
-        if (const unsigned message = m_firmware.DialogEnded(stalled)) {
-            // The status text says it too before the box holds the user.
-            OnFirmwareStatusTick();
-            AppMessageBox(m_hWnd, message, MB_OK | MB_ICONEXCLAMATION);
-        }
-    } while (m_firmware.Reported());
-    return true;
+    return m_firmware.Run(
+        {[this] { ShowFirmwareStatus(m_firmwareStatus.UpdateBegan()); },
+         [this] {
+             CLoadPercent dialog(m_link.progress, this);
+             dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
+             return dialog.DoModal() == IDABORT;
+         },
+         [this](unsigned message) {
+             // The status text says it too while the box holds the user.
+             OnFirmwareStatusTick();
+             AppMessageBox(m_hWnd, message, MB_OK | MB_ICONEXCLAMATION);
+         }},
+        NowMs);
 }
 
 void CKestraDlg::OnFirmwareStatusTick()
