@@ -128,6 +128,14 @@ int Received(const std::vector<std::string>& log, const std::string& meaning)
     }));
 }
 
+// A message box's text: its one static.
+std::string BoxText(HWND box)
+{
+    wchar_t text[1024] = L"";
+    ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return kestra::test::Narrow(text);
+}
+
 // The control's text when it is wider than the control, else "".
 std::string CutText(HWND parent, int id)
 {
@@ -251,12 +259,15 @@ TEST_CASE("firmware update whose processor drops the connection: its message, in
     ::DeleteFileW(path.c_str());
 }
 
+// The status control is one the main window's template keeps hidden: its
+// text must still fit it. The main window is photographed at 96 and 192 dpi,
+// the message box at the screen's DPI.
 TEST_CASE("the lost-link message box and the interrupted status, photographed in four languages at 96 and 192 dpi")
 {
     const struct {
         LANGID language;
         const char* tag;
-    } languages[] = {{1033, "en"}, {1036, "fr"}, {1031, "de"}, {2052, "zh"}};
+    } languages[] = {{1036, "fr"}, {1033, "en"}, {1031, "de"}, {2052, "zh"}};
     for (const auto& language : languages) {
         for (int dpi : {96, 192}) {
             CAPTURE(language.tag);
@@ -272,25 +283,29 @@ TEST_CASE("the lost-link message box and the interrupted status, photographed in
             const std::string suffix = std::string(language.tag) + "_" + std::to_string(dpi);
             const std::string interrupted = StringIn(IDS_FW_INTERRUPTED, language.language);
             HWND box = nullptr;
-            std::string boxText, statusText, cut;
+            const std::string boxExpected = StringIn(IDS_FW_LINK_LOST, language.language);
+            std::string boxText, boxName, statusText, cut;
             std::vector<UiScript::Step> steps = w.UntilReadBack();
             for (UiScript::Step& step : StartUpdateThatLosesItsLink(w))
                 steps.push_back(std::move(step));
+            // The box, not the progress dialog, which may still be closing
+            // when the status already says so.
             steps.push_back([&] {
-                const std::vector<HWND> open = kestra::test::OtherVisibleDialogs(w.hwnd);
-                box = open.size() == 1 && w.emulator.Away() &&
-                              kestra::test::ItemText(w.hwnd, IDC_FIRMWARE_STATUS) == interrupted
-                          ? open.front()
-                          : nullptr;
+                for (HWND open : kestra::test::OtherVisibleDialogs(w.hwnd))
+                    if (BoxText(open) == boxExpected)
+                        box = open;
                 return box != nullptr;
             });
             steps.push_back(kestra::test::Pause(300));
             steps.push_back(Do([&] {
-                // The message box's text is its one static.
-                wchar_t text[1024] = L"";
-                ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
-                boxText = kestra::test::Narrow(text);
-                kestra::test::CaptureClientAsPainted(box).SavePng("fw_link_lost_box_" + suffix + ".png");
+                boxText = BoxText(box);
+                // The system draws the box at the screen's own DPI, whatever
+                // the main window's template was scaled to.
+                HDC screen = ::GetDC(nullptr);
+                boxName = "fw_link_lost_box_" + std::string(language.tag) + "_" +
+                          std::to_string(::GetDeviceCaps(screen, LOGPIXELSX)) + ".png";
+                ::ReleaseDC(nullptr, screen);
+                kestra::test::CaptureClientAsPainted(box).SavePng(boxName);
                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
             }));
             steps.push_back([&] { return kestra::test::OtherVisibleDialogs(w.hwnd).empty(); });
@@ -301,11 +316,16 @@ TEST_CASE("the lost-link message box and the interrupted status, photographed in
                 kestra::test::CaptureClientAsPainted(w.hwnd).SavePng("fw_interrupted_status_" + suffix + ".png");
                 ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
             }));
-            UiScript script(&w.hwnd, steps, 30000);
+            // A real box left up would hold the window's loop: it goes first.
+            UiScript script(&w.hwnd, steps, 30000, [&] {
+                for (HWND open : kestra::test::OtherVisibleDialogs(w.hwnd))
+                    ::PostMessageW(open, WM_COMMAND, IDOK, 0);
+                ::PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+            });
             w.dlg->DoModal();
             CHECK_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
-            MESSAGE("screenshots fw_link_lost_box_", suffix, ".png, fw_interrupted_status_", suffix, ".png");
-            CHECK(boxText == StringIn(IDS_FW_LINK_LOST, language.language));
+            MESSAGE("screenshots ", boxName, ", fw_interrupted_status_", suffix, ".png");
+            CHECK(boxText == boxExpected);
             CHECK(statusText == interrupted);
             CHECK_MESSAGE(cut.empty(), cut);
             ::DeleteFileW(path.c_str());
