@@ -109,16 +109,16 @@ std::wstring WriteImage(ConnectedWindow& w, const std::vector<uint8_t>& bytes)
     return path;
 }
 
-// Script steps: the update started from Setup's firmware button with the
-// file dialog answered by `image`, the processor set to close its connection
-// at block CUT_AT_BLOCK and to stay away after it.
-std::vector<UiScript::Step> StartUpdateThatLosesItsLink(ConnectedWindow& w)
+// A script step: the update started from Setup's firmware button, the
+// processor set to close its connection when it asks for block CUT_AT_BLOCK
+// and to stay away after it.
+UiScript::Step StartUpdateThatLosesItsLink(ConnectedWindow& w)
 {
-    return {Do([&w] {
+    return Do([&w] {
         w.emulator.SetFaults({{emu::FaultKind::Close, 0xFF, CUT_AT_BLOCK, 1}});
         w.emulator.AwayAfterNextClose();
         ::PostMessageW(w.hwnd, kestra::WM_SETUP_ACTION, kestra::SETUP_FIRMWARE_UPDATE, 0);
-    })};
+    });
 }
 
 int Received(const std::vector<std::string>& log, const std::string& meaning)
@@ -197,8 +197,7 @@ TEST_CASE("firmware update whose processor drops the connection: its message, in
     std::vector<UiScript::Step> steps = w.UntilReadBack();
     steps.push_back(w.RecordLog());
     steps.push_back(Do([&] { status = std::make_unique<TextLog>(::GetDlgItem(w.hwnd, IDC_FIRMWARE_STATUS)); }));
-    for (UiScript::Step& step : StartUpdateThatLosesItsLink(w))
-        steps.push_back(std::move(step));
+    steps.push_back(StartUpdateThatLosesItsLink(w));
     steps.push_back([&] { return !boxes.empty() && kestra::test::OtherVisibleDialogs(w.hwnd).empty(); });
     // The user has read the message; the processor is still off for a while,
     // longer than the program takes to try the connection again.
@@ -234,8 +233,7 @@ TEST_CASE("firmware update whose processor drops the connection: its message, in
     CHECK(away.imageKept);
     CHECK(away.state == kestra::FirmwareUpdateState::Interrupted);
     REQUIRE(status);
-    std::vector<std::string> shown = status->Shown();
-    CHECK(shown == std::vector<std::string>{updating, interrupted, updating, updated});
+    CHECK(status->Shown() == std::vector<std::string>{updating, interrupted, updating, updated});
 
     // Two transfers from FC on; the second one whole, with its sum and FF.
     CHECK(Received(log, "begin firmware transfer") == 2);
@@ -286,8 +284,7 @@ TEST_CASE("the lost-link message box and the interrupted status, photographed in
             const std::string boxExpected = StringIn(IDS_FW_LINK_LOST, language.language);
             std::string boxText, boxName, statusText, cut;
             std::vector<UiScript::Step> steps = w.UntilReadBack();
-            for (UiScript::Step& step : StartUpdateThatLosesItsLink(w))
-                steps.push_back(std::move(step));
+            steps.push_back(StartUpdateThatLosesItsLink(w));
             // The box, not the progress dialog, which may still be closing
             // when the status already says so.
             steps.push_back([&] {
