@@ -837,7 +837,7 @@ LRESULT CKestraDlg::OnProgressDone(WPARAM, LPARAM)
 LRESULT CKestraDlg::OnHidRemoved(WPARAM, LPARAM)
 {
     StopTimer(TIMER_WINDOW_WRITER);
-    m_link.progress = 1000;
+    m_link.LinkLost();
     return 0;
 }
 

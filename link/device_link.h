@@ -46,6 +46,11 @@ constexpr size_t WINDOW_MAX = 58;  // data bytes of one window-write command
 
 using NameBytes = std::array<uint8_t, NAME_BYTES>;
 
+// How the transfer behind the progress dialog ended: the count at 1000
+// closes the dialog whatever happened, and its opener reads this to tell a
+// finished transfer from one that the link or the processor left.
+enum class ProgressEnd : uint8_t { Running, Done, LinkLost, Stalled };
+
 // Busy: an update runs and holds the image. TooLarge: more blocks than a
 // 16-bit block number can name on the link in use.
 enum class FirmwareImport { Ok, TooShort, ChecksumMismatch, Busy, TooLarge };
@@ -128,6 +133,22 @@ public:
     std::atomic<int> allPresetsReadBlock{0};
     std::atomic<int> allPresetsWriteBlock{0};
     std::atomic<uint64_t> progress{0};  // per mille
+    // Set before the count reaches 1000, so whoever sees 1000 reads why.
+    std::atomic<ProgressEnd> progressEnd{ProgressEnd::Running};
+    // An update mode that ended with the loss of its link, not with the
+    // processor's confirmation; cleared when an update begins or an image is
+    // imported.
+    std::atomic<uint8_t> fwInterrupted{0};
+
+    // A transfer starts: the count at 0. And one ends: the reason, then 1000.
+    void StartProgress();
+    void EndProgress(ProgressEnd why);
+    // The open link went away (TCP closed, USB device removed). A transfer
+    // running on it ends as lost. An update leaves its update mode, keeping
+    // its image: nothing would otherwise clear the mode, every command up to
+    // 0x21 would be dropped for good and the processor, back in either mode,
+    // would never be heard.
+    void LinkLost();
 
     // ---- Queueing ---------------------------------------------------------
     // Frames the payload for the link in use (a HidReport while the USB device

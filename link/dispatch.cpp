@@ -154,7 +154,8 @@ void DeviceLink::OnChunkReply(std::span<const uint8_t> p, ParamBlock block) {
     }
     BlockTick(block) = 0;
     if (complete && m_events) m_events->OnBlockComplete(block);
-    if (eqUser) progress = complete ? 1000 : done;
+    if (eqUser && complete) EndProgress(ProgressEnd::Done);
+    else if (eqUser) progress = done;
     if (eqUser && complete && m_events) m_events->OnProgressDone();
 }
 
@@ -242,10 +243,12 @@ void DeviceLink::OnFirmwareRequest(std::span<const uint8_t> p, LinkKind link) {
     }
     if (p.size() < 3) return;
     if (p[1] == 0xFF && p[2] == 0xFF) {
-        SendCommandByte(0xFF);
+        // Done before 0xFF goes out: the processor restarts on it, and the
+        // loss of its link must find the update finished, not interrupted.
         fwUpdateMode = 0;
-        progress = 1000;
         ReleaseFirmwareImage();
+        EndProgress(ProgressEnd::Done);
+        SendCommandByte(0xFF);
         return;
     }
     if (link == LinkKind::Hid) SendFirmwareBlockHid(p[1], p[2]);

@@ -33,6 +33,7 @@ FirmwareImport DeviceLink::LoadFirmwareImage(std::vector<uint8_t> image, std::st
         return result;
     }
     fwChecksum = image.back();
+    fwInterrupted = 0;
     m_fwImage = std::move(image);
     m_fwImagePath = std::move(path);
     return result;
@@ -59,9 +60,31 @@ bool DeviceLink::BeginFirmwareUpdate() {
     if (!HasFirmwareImage()) return false;
     fwUpdateMode = 1;
     fwLastBlockSent = 0;
-    progress = 0;
+    fwInterrupted = 0;
+    StartProgress();
     SendCommandByte(0xFC);
     return true;
+}
+
+void DeviceLink::StartProgress() {
+    progressEnd = ProgressEnd::Running;
+    progress = 0;
+}
+
+void DeviceLink::EndProgress(ProgressEnd why) {
+    progressEnd = why;
+    progress = 1000;
+}
+
+void DeviceLink::LinkLost() {
+    if (fwUpdateMode.exchange(0) == 1) {
+        fwInterrupted = 1;
+        fwLastBlockSent = 0;
+        // A block meant for the lost connection must not open the next one.
+        std::lock_guard lock(m_fwMutex);
+        tcpFwFramePending = 0;
+    }
+    if (progress.load() < 1000) EndProgress(ProgressEnd::LinkLost);
 }
 
 bool DeviceLink::SendFirmwareChecksum() {

@@ -85,7 +85,10 @@ bool HidLink::DiscoveryPass() {
             }
             if (m_discoveryWait.WaitFor(1)) return false;
         }
-        if (normal) {
+        // An update cut by the loss of its device left its blocks queued for
+        // that device; the boot loader, back, must get FC first, not a block
+        // out of order.
+        if (normal || m_link.fwInterrupted.load()) {
             // Reports still waiting for the previous device are dropped; this
             // happens before the connection is published, so nothing new is
             // lost and nothing stale goes out.
@@ -118,8 +121,8 @@ void HidLink::HandleLoss(uint64_t generation) {
     }
     m_link.hidConnected.store(0);
     // A transfer running over the lost device ends instead of leaving its
-    // progress dialog open.
-    m_link.progress.store(1000);
+    // progress dialog open, and an update on it leaves its update mode.
+    m_link.LinkLost();
     gone->Cancel();
     m_link.deviceInfoReceived.store(0);
     m_link.presetNamesReceived.store(0);

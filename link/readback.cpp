@@ -42,7 +42,7 @@ void ReadBack::Request(ParamBlock block) {
             m_link.model().eqUser3Requested = 0;
         }
         m_link.presetNamesReceived.store(0);
-        m_link.progress.store(0);
+        m_link.StartProgress();
         break;
     case ParamBlock::EqUser2: m_link.RequestEqUser2(); break;
     case ParamBlock::EqUser3: m_link.RequestEqUser3(); break;
@@ -66,7 +66,7 @@ void ReadBack::OnLinkPollTick() {
             // will bring.
             StopWatchdog();
             m_link.readbackTick.store(0);
-            if (m_link.progress.load() < 1000) m_link.progress.store(1000);
+            m_link.LinkLost();
             // Windows written now would only wait for a connection that
             // starts clean and reads the processor back before it writes.
             m_ui.StopTimer(TIMER_WINDOW_WRITER);
@@ -84,7 +84,7 @@ void ReadBack::StartReadBack() {
         m_link.model().eqUser3Requested = 0;
     }
     m_link.presetNamesReceived.store(0);
-    m_link.progress.store(0);
+    m_link.StartProgress();
     m_watch = {};
     m_loadSlot = -1;
     // Each read-back gets its full four seconds, whatever an earlier one left.
@@ -108,7 +108,7 @@ void ReadBack::OnWatchdogTick() {
             // The model keeps its values and the writer stays off: nothing is
             // written over a processor that was never read back whole.
             const bool presetLoad = m_loadSlot >= 0;
-            m_link.progress.store(1000);
+            m_link.EndProgress(ProgressEnd::Stalled);
             StopWatchdog();
             m_link.BlockTick(block).store(0);
             m_ui.ShowImportFailed();

@@ -1,5 +1,6 @@
 #include "presets/firmware_update.h"
 
+#include <utility>
 #include <vector>
 
 #include "link/file_bytes.h"
@@ -26,12 +27,16 @@ std::u16string FileName(const std::string& utf8Path)
 
 }  // namespace
 
-std::optional<FirmwareStatusText> FirmwareStatusStep::OnTick(bool updateMode)
+std::optional<FirmwareStatusText> FirmwareStatusStep::OnTick(bool updateMode, bool interrupted)
 {
     if (updateMode) {
         if (m_shown == FirmwareStatusText::Updating)
             return std::nullopt;
         m_shown = FirmwareStatusText::Updating;
+        return m_shown;
+    }
+    if (m_shown == FirmwareStatusText::Updating && interrupted) {
+        m_shown = FirmwareStatusText::Interrupted;
         return m_shown;
     }
     if (m_shown == FirmwareStatusText::Updating) {
@@ -49,6 +54,8 @@ std::optional<FirmwareStatusText> FirmwareStatusStep::OnTick(bool updateMode)
 FirmwareUpdateState FirmwareUpdate::State() const
 {
     const bool updateMode = m_link.fwUpdateMode.load() != 0;
+    if (m_phase != Phase::Asking && !updateMode && m_link.fwInterrupted.load() && m_link.HasFirmwareImage())
+        return FirmwareUpdateState::Interrupted;
     switch (m_phase) {
     case Phase::Asking: return FirmwareUpdateState::Asking;
     case Phase::Running: return updateMode ? FirmwareUpdateState::Updating : FirmwareUpdateState::Done;
@@ -99,10 +106,16 @@ FirmwareImportResult FirmwareUpdate::Import(const std::string& path)
 
 bool FirmwareUpdate::OnBootMode()
 {
-    // A stalled update may start over when the processor announces itself
-    // again; one whose dialog or question is up ignores it.
-    if (m_phase == Phase::Asking || m_phase == Phase::Running)
+    // A stalled or interrupted update may start over when the processor
+    // announces itself again; one whose dialog or question is up ignores it,
+    // unless the link under it went: then it starts over once the dialog and
+    // its message have closed.
+    const bool interrupted = m_link.fwInterrupted.load() && !m_link.fwUpdateMode.load();
+    if (m_phase == Phase::Asking || m_phase == Phase::Running || m_reporting) {
+        if (interrupted && m_phase != Phase::Asking)
+            m_restartPending = true;
         return false;
+    }
     if (m_phase == Phase::Idle && m_link.fwUpdateMode.load())
         return false;
     return true;
@@ -137,14 +150,40 @@ bool FirmwareUpdate::Stalled(int64_t nowMs)
     return m_link.fwUpdateMode.load() != 0 && nowMs - m_lastRequestMs >= m_stallMs;
 }
 
-void FirmwareUpdate::DialogEnded(bool stalled)
+unsigned FirmwareUpdate::DialogEnded(bool stalled)
 {
     if (stalled && m_link.fwUpdateMode.load()) {
         m_phase = Phase::Stalled;
-        return;
+        return IDS_FW_STALLED;
     }
     m_phase = Phase::Idle;
+    // The count reached 1000 for the loss of the link: no success, and the
+    // image waits for the processor.
+    if (m_link.progressEnd.load() == ProgressEnd::LinkLost && m_link.HasFirmwareImage()) {
+        m_reporting = true;
+        return IDS_FW_LINK_LOST;
+    }
     m_completed = !m_link.HasFirmwareImage();
+    return 0;
+}
+
+bool FirmwareUpdate::Run(const FirmwareUpdateUi& ui, const std::function<int64_t()>& nowMs)
+{
+    do {
+        if (!Begin(nowMs()))
+            return false;
+        ui.began();
+        if (const unsigned message = DialogEnded(ui.runProgress()))
+            ui.showMessage(message);
+    } while (Reported());
+    return true;
+}
+
+bool FirmwareUpdate::Reported()
+{
+    m_reporting = false;
+    const bool restart = std::exchange(m_restartPending, false);
+    return restart && m_link.HasFirmwareImage() && !m_link.fwUpdateMode.load();
 }
 
 }  // namespace kestra

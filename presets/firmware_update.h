@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <optional>
+#include <functional>
 
 #include "link/device_link.h"
 
@@ -20,6 +21,7 @@ enum class FirmwareUpdateState {
     Updating,  // the progress dialog runs (or the link started the update itself)
     Done,      // the processor confirmed the end; the image is freed
     Stalled,   // no request for the time-out: the dialog closed, mode and image stay
+    Interrupted,  // the link went during the update: mode off, image kept for the processor's return
 };
 
 // What an import leaves for the window: the message to show (0 for none) and
@@ -32,11 +34,14 @@ struct FirmwareImportResult {
 };
 
 // What timer 11 writes into the firmware status text; nullopt: leave it.
-enum class FirmwareStatusText { Empty, Updating, Updated };
+enum class FirmwareStatusText { Empty, Updating, Updated, Interrupted };
 
 class FirmwareStatusStep {
 public:
-    std::optional<FirmwareStatusText> OnTick(bool updateMode);
+    // interrupted: the update mode ended with the loss of the link. That
+    // text stays until the next update: the processor still runs its old
+    // firmware, or none.
+    std::optional<FirmwareStatusText> OnTick(bool updateMode, bool interrupted = false);
     // The window shows "Updating" itself when it starts an update: a transfer
     // that ends between two ticks would otherwise never be reported.
     FirmwareStatusText UpdateBegan() { return m_shown = FirmwareStatusText::Updating; }
@@ -49,6 +54,15 @@ private:
 };
 
 constexpr int FIRMWARE_STALL_MS = 60000;
+
+// What the window does for an update: the status text at its start, the
+// progress dialog run modally (true when it gave up on a stalled processor)
+// and a message box.
+struct FirmwareUpdateUi {
+    std::function<void()> began;
+    std::function<bool()> runProgress;
+    std::function<void(unsigned)> showMessage;
+};
 
 class FirmwareUpdate {
 public:
@@ -77,10 +91,21 @@ public:
     // Polled by the progress dialog: true once no request came for the
     // time-out, which ends the dialog.
     bool Stalled(int64_t nowMs);
-    // The progress dialog ended: by the end of the update or by a stall.
-    void DialogEnded(bool stalled);
+    // The progress dialog ended: by the end of the update, by a stall or by
+    // the loss of the link. Returns the message to show (0 for none); until
+    // Reported the window shows it, and an announcement meanwhile waits for
+    // a lost link's message (the stall's message lets it through).
+    unsigned DialogEnded(bool stalled);
+    // The message is closed: true when the processor announced its update
+    // mode again meanwhile (or while the dialog was closing), and the update
+    // is to start over with the image held.
+    bool Reported();
+    // The update with the image held: Begin, the progress dialog and how it
+    // ended; again when the processor came back in update mode before its
+    // message was closed. False when no update could begin.
+    bool Run(const FirmwareUpdateUi& ui, const std::function<int64_t()>& nowMs);
     // Ends any question state, e.g. when the program ends.
-    void Reset() { m_phase = Phase::Idle; }
+    void Reset() { m_phase = Phase::Idle; m_reporting = false; m_restartPending = false; }
 
     bool anyImageName() const { return m_phase == Phase::Asking; }
     int StallMs() const { return m_stallMs; }
@@ -91,6 +116,8 @@ private:
     int m_stallMs;
     Phase m_phase = Phase::Idle;
     bool m_completed = false;  // the last update ended and no image came since
+    bool m_reporting = false;  // DialogEnded's message is up
+    bool m_restartPending = false;  // an announcement came while the dialog or its message was up
     uint32_t m_seenRequests = 0;
     int64_t m_lastRequestMs = 0;
 };

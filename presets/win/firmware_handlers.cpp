@@ -58,21 +58,25 @@ bool CKestraDlg::StartFirmwareUpdate()
         if (!m_firmware.EndAsking())
             return false;
     }
-    if (!m_firmware.Begin(NowMs()))
-        return false;
-    ShowFirmwareStatus(m_firmwareStatus.UpdateBegan());
-    CLoadPercent dialog(m_link.progress, this);
-    dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
-    const bool stalled = dialog.DoModal() == IDABORT;
-    m_firmware.DialogEnded(stalled);
-    if (stalled)
-        AppMessageBox(m_hWnd, IDS_FW_STALLED, MB_OK | MB_ICONEXCLAMATION);
-    return true;
+    return m_firmware.Run(
+        {[this] { ShowFirmwareStatus(m_firmwareStatus.UpdateBegan()); },
+         [this] {
+             CLoadPercent dialog(m_link.progress, this);
+             dialog.SetGiveUp([this] { return m_firmware.Stalled(NowMs()); });
+             return dialog.DoModal() == IDABORT;
+         },
+         [this](unsigned message) {
+             // The status text says it too while the box holds the user.
+             OnFirmwareStatusTick();
+             AppMessageBox(m_hWnd, message, MB_OK | MB_ICONEXCLAMATION);
+         }},
+        NowMs);
 }
 
 void CKestraDlg::OnFirmwareStatusTick()
 {
-    if (const std::optional<FirmwareStatusText> text = m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0))
+    if (const std::optional<FirmwareStatusText> text =
+            m_firmwareStatus.OnTick(m_link.fwUpdateMode.load() != 0, m_link.fwInterrupted.load() != 0))
         ShowFirmwareStatus(*text);
 }
 
@@ -82,6 +86,9 @@ void CKestraDlg::ShowFirmwareStatus(FirmwareStatusText text)
     case FirmwareStatusText::Empty: SetDlgItemText(IDC_FIRMWARE_STATUS, L""); break;
     case FirmwareStatusText::Updating: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATING)); break;
     case FirmwareStatusText::Updated: SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_UPDATED)); break;
+    case FirmwareStatusText::Interrupted:
+        SetDlgItemText(IDC_FIRMWARE_STATUS, LoadAppString(IDS_FW_INTERRUPTED));
+        break;
     }
 }
 

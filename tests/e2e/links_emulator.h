@@ -29,12 +29,14 @@ public:
     ~InProcessEmulator() { Stop(); }
 
     // Listens on port (0: a free one) and serves on a thread of its own.
-    bool Start(uint16_t port = 0) {
+    // faults: applied to the replies of this serving.
+    bool Start(uint16_t port = 0, std::vector<emu::FaultRule> faults = {}) {
         Stop();
         m_stop = false;
         emu::ServerOptions options;
         options.port = port;
         options.paceMs = m_paceMs;
+        options.faults = std::move(faults);
         m_server = std::make_unique<emu::TcpServer>(processor, options, nullptr);
         std::string error;
         if (!m_server->Listen(error)) return false;

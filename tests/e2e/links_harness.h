@@ -171,6 +171,15 @@ public:
         f(model);
     }
 
+protected:
+    // PostMessage: the worker goes on; the handler runs on this thread's next turn.
+    void Post(std::function<void()> fn) {
+        std::lock_guard lock(m_inboxMutex);
+        if (m_stopping) return;
+        m_inbox.push_back(std::move(fn));
+        m_inboxCv.notify_all();
+    }
+
 private:
     void Invoke(std::function<void()> fn) {
         if (std::this_thread::get_id() == m_uiThread) return fn();

@@ -31,6 +31,28 @@ bool Readable(SOCKET s, int ms)
     timeval tv{ms / 1000, (ms % 1000) * 1000};
     return ::select(0, &set, nullptr, nullptr, &tv) > 0;
 }
+
+// A listening socket on 127.0.0.1 at `port` (0: any). The port of a
+// processor back on: its last connection, closed on its side, still waits
+// out its time there.
+SOCKET Listen(uint16_t port)
+{
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        return s;
+    BOOL on = TRUE;
+    if (port != 0)
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s, 1) != 0) {
+        ::closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
 }  // namespace
 
 LoopbackEmulator::LoopbackEmulator(std::vector<emu::FaultRule> faults, int paceMs, uint16_t port)
@@ -38,18 +60,11 @@ LoopbackEmulator::LoopbackEmulator(std::vector<emu::FaultRule> faults, int paceM
 {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
     // A fixed port may still hold the last run's closed connections.
-    BOOL reuse = TRUE;
-    if (port != 0 && s != INVALID_SOCKET)
-        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
-    if (s == INVALID_SOCKET || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(s, 1) != 0)
+    SOCKET s = Listen(port);
+    if (s == INVALID_SOCKET)
         throw std::runtime_error("loopback emulator: cannot listen");
+    sockaddr_in address{};
     int length = sizeof address;
     ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     m_port = ntohs(address.sin_port);
@@ -60,7 +75,8 @@ LoopbackEmulator::LoopbackEmulator(std::vector<emu::FaultRule> faults, int paceM
 LoopbackEmulator::~LoopbackEmulator()
 {
     Stop();
-    ::closesocket(static_cast<SOCKET>(m_listen));
+    if (static_cast<SOCKET>(m_listen) != INVALID_SOCKET)
+        ::closesocket(static_cast<SOCKET>(m_listen));
     WSACleanup();
 }
 
@@ -84,10 +100,30 @@ void LoopbackEmulator::SetLog(emu::LogSink sink)
     ++m_logVersion;
 }
 
+void LoopbackEmulator::SetFaults(std::vector<emu::FaultRule> faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults = std::move(faults);
+    ++m_faultsVersion;
+}
+
 void LoopbackEmulator::Run()
 {
-    const SOCKET listen = static_cast<SOCKET>(m_listen);
     while (!m_stop) {
+        SOCKET listen = static_cast<SOCKET>(m_listen);
+        // Away, nothing listens: a connection attempt is refused at once.
+        if (m_away && listen != INVALID_SOCKET) {
+            ::closesocket(listen);
+            m_listen = INVALID_SOCKET;
+            continue;
+        }
+        if (listen == INVALID_SOCKET) {
+            if (!m_away)
+                m_listen = Listen(m_port);
+            if (static_cast<SOCKET>(m_listen) == INVALID_SOCKET)
+                ::Sleep(20);
+            continue;
+        }
         if (!Readable(listen, 20))
             continue;
         SOCKET client = ::accept(listen, nullptr, nullptr);
@@ -110,11 +146,12 @@ void LoopbackEmulator::Serve(uintptr_t handle)
     if (m_log)
         session.SetLog(m_log);
     int logVersion = m_logVersion;
+    int faultsVersion = m_faultsVersion;
     session.Reconnect();
     lock.unlock();
     auto nextReply = Clock::now();
     char buffer[4096];
-    while (!m_stop) {
+    while (!m_stop && !m_away) {
         // Unpaced, replies that wait go out at once, as fast as the wire takes them.
         bool pending = false;
         if (m_paceMs == 0) {
@@ -128,6 +165,10 @@ void LoopbackEmulator::Serve(uintptr_t handle)
             session.SetLog(m_log);
             m_processor.SetLog(m_log);
             logVersion = m_logVersion;
+        }
+        if (faultsVersion != m_faultsVersion) {
+            session.SetFaults(m_faults);
+            faultsVersion = m_faultsVersion;
         }
         if (readable) {
             int n = ::recv(client, buffer, sizeof buffer, 0);
@@ -144,7 +185,12 @@ void LoopbackEmulator::Serve(uintptr_t handle)
         std::vector<uint8_t> out = session.HasOutput() ? session.TakeBytes() : std::vector<uint8_t>{};
         const bool closed = session.Closed();
         lock.unlock();
-        if (closed || (!out.empty() && !SendAll(client, out)))
+        if (closed) {
+            if (m_awayAfterClose.exchange(false))
+                m_away = true;
+            return;
+        }
+        if (!out.empty() && !SendAll(client, out))
             return;
     }
 }

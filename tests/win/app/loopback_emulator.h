@@ -29,6 +29,15 @@ public:
     // Stops answering: commands are still read, no reply goes out.
     void SetSilent(bool silent) { m_silent = silent; }
     int Connections() const { return m_connections.load(); }
+    // Faults for the replies from now on, in the open connection too.
+    void SetFaults(std::vector<emu::FaultRule> faults);
+    // The processor switched off and on: away, its connection is closed and
+    // the port refuses connections until it is back on the same port.
+    void SetAway(bool away) { m_away = away; }
+    bool Away() const { return m_away.load(); }
+    // The next connection that the processor itself closes (a fault, its
+    // restart) takes it away with it.
+    void AwayAfterNextClose() { m_awayAfterClose = true; }
     // The emulator's log (every frame with its bytes, every value a write
     // changes), called on the server thread under its lock: from the next
     // frame on, in a connection already up too; an empty sink stops it.
@@ -44,11 +53,14 @@ private:
     std::vector<emu::FaultRule> m_faults;
     emu::LogSink m_log;
     int m_logVersion = 0;
+    int m_faultsVersion = 0;
     int m_paceMs;
     uintptr_t m_listen;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<bool> m_away{false};
+    std::atomic<bool> m_awayAfterClose{false};
     std::atomic<int> m_connections{0};
     std::thread m_thread;
 };

@@ -1,0 +1,306 @@
+// A firmware update whose processor goes away in the middle, over both links:
+// the TCP link against the emulator on loopback, the USB link against the
+// fake device with the emulated processor behind it. The update must end
+// with its own message (never as done), keep its image, and leave the
+// program listening: the processor back in normal mode is read back, back in
+// update mode it gets the whole image again.
+#include <doctest/doctest.h>
+
+#ifndef _WIN32
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "link/hid_fake.h"
+#include "link/hid_link.h"
+#include "presets/firmware_update.h"
+#include "res/resource.h"
+#include "temp_path.h"
+#include "tests/e2e/links_emulator.h"
+#include "tools/emulator/session.h"
+
+namespace kestra::links_e2e {
+
+namespace {
+
+constexpr int STALL_MS = 1500;
+constexpr int BLOCKS = 20;
+
+// The processor behind the fake USB device: it answers every report written
+// to it, and re-enumerates as the real one does, with the update-mode product
+// id while its boot loader runs.
+class UsbProcessor {
+public:
+    explicit UsbProcessor(FakeHidTransport& transport) : m_transport(transport) {}
+
+    void Plug() {
+        std::lock_guard lock(m_mutex);
+        PlugLocked();
+    }
+    void Unplug() {
+        std::lock_guard lock(m_mutex);
+        UnplugLocked();
+    }
+    // Re-enumeration: into the boot loader after 0x14, back to normal after
+    // a completed update.
+    void Follow() {
+        std::lock_guard lock(m_mutex);
+        if (!m_port) return;
+        const bool restarted = processor.TakeRestart();
+        const bool showsBoot = m_port->Info().productId == HID_PRODUCT_ID_BOOT;
+        if (processor.Firmware().bootMode != showsBoot || restarted) {
+            UnplugLocked();
+            PlugLocked();
+        }
+    }
+    template <typename F>
+    auto With(F&& f) {
+        std::lock_guard lock(m_mutex);
+        return f(processor, session);
+    }
+
+    emu::Processor processor;
+    emu::Session session{processor, emu::LinkKind::Hid};
+
+private:
+    void PlugLocked() {
+        session.Reconnect();
+        const bool boot = processor.Firmware().bootMode;
+        m_port = m_transport.Plug("usb#" + std::to_string(++m_plugs), HID_VENDOR_ID,
+                                  boot ? HID_PRODUCT_ID_BOOT : HID_PRODUCT_ID);
+        m_port->SetResponder([this](const HidReport& report, FakeHidPort& port) {
+            std::lock_guard lock(m_mutex);
+            session.FeedReport(report);
+            while (session.Pump(1) > 0)
+                while (auto reply = session.TakeReport()) port.PushInput(*reply);
+        });
+    }
+    void UnplugLocked() {
+        if (m_port) m_transport.Unplug(m_port->Info().path);
+        m_port.reset();
+    }
+
+    FakeHidTransport& m_transport;
+    std::recursive_mutex m_mutex;
+    std::shared_ptr<FakeHidPort> m_port;
+    int m_plugs = 0;
+};
+
+// The main window as far as the update goes: it posts the announcement to
+// itself and runs the update's own rules, with the progress dialog as a loop
+// of this thread that ends at 1000 or at the give-up.
+struct UpdateWindow : LinkHarness, HidLinkEvents {
+    explicit UpdateWindow(uint16_t port) : LinkHarness(port) {}
+    ~UpdateWindow() override {
+        hid.Stop();
+        Shutdown();
+    }
+
+    FirmwareUpdate update{link, STALL_MS};
+    FakeHidTransport transport;
+    HidLink hid{link, transport, *this, [this] { return tcp.GetState(); },
+                HidLinkTiming{.holdOffMs = 5, .perInterfaceMs = 1, .pumpCycleMs = 1, .readPollMs = 20}};
+    std::vector<unsigned> messages;
+    int updatesBegun = 0;
+    // Called while a message box is up, as the user reads it.
+    std::function<void(unsigned)> onMessage;
+
+    void OnBootMode() override {
+        Post([this] {
+            if (update.OnBootMode()) Run();
+        });
+    }
+    void OnRemoved() override {
+        Post([this] {
+            StopTimer(TIMER_WINDOW_WRITER);
+            link.LinkLost();
+        });
+    }
+
+    static int64_t NowMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+    }
+    void Run() {
+        update.Run({[this] { ++updatesBegun; },
+                    [this] {
+                        bool gaveUp = false;
+                        const bool ended = RunUntil(
+                            [&] { return link.progress.load() >= 1000 || (gaveUp = update.Stalled(NowMs())); },
+                            30000);
+                        CHECK_MESSAGE(ended, "the progress dialog never closed");
+                        return gaveUp;
+                    },
+                    [this](unsigned message) {
+                        messages.push_back(message);
+                        if (onMessage) onMessage(message);
+                    }},
+                   NowMs);
+    }
+};
+
+std::vector<uint8_t> Image(size_t blockSize) {
+    std::vector<uint8_t> image(BLOCKS * blockSize - blockSize / 2);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>((i * 7 + 3) % 251);
+    image.push_back(Checksum8(image));
+    return image;
+}
+
+enum class Cut { LinkLost, Silent };
+struct Row {
+    LinkKind link;
+    Cut cut;
+    bool backInUpdateMode;
+};
+
+void CutAndComeBack(const Row& row) {
+    const bool usb = row.link == LinkKind::Hid;
+    const size_t blockSize = usb ? FW_BLOCK_HID : FW_BLOCK_TCP;
+    const std::vector<uint8_t> image = Image(blockSize);
+    const auto path = test::UniqueTempPath("system_Jorra.img");
+    std::filesystem::create_directories(path);
+    const auto file = path / "system_Jorra.img";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+
+    // Whichever processor the row uses; the other stays unplugged.
+    InProcessEmulator emu("16ch");
+    REQUIRE(emu.Start());
+    const uint16_t port = emu.Port();
+    UpdateWindow w(port);
+    UsbProcessor dsp(w.transport);
+    const std::vector<emu::FaultRule> silent = {{emu::FaultKind::Drop, 0xFF, 8, 0}};
+    if (usb) {
+        emu.Stop();
+        if (row.cut == Cut::Silent) dsp.session.SetFaults(silent);
+        dsp.Plug();
+        w.hid.Start();
+    } else {
+        if (row.cut == Cut::Silent) REQUIRE(emu.Start(port, silent));
+        w.Start();
+    }
+    auto holds = [&](auto f) {
+        if (usb) return dsp.With([&](emu::Processor& p, emu::Session&) { return f(p); });
+        return f(emu.processor);  // read only while the emulator is stopped
+    };
+    // The processor goes, or comes back as the row says.
+    auto goAway = [&] {
+        if (usb) dsp.Unplug(); else emu.Stop();
+    };
+    auto comeBack = [&] {
+        if (usb) {
+            dsp.With([&](emu::Processor& p, emu::Session& s) {
+                s.SetFaults({});
+                p.SetBootMode(row.backInUpdateMode);
+                return 0;
+            });
+            dsp.Plug();
+        } else {
+            emu.processor.SetBootMode(row.backInUpdateMode);
+            REQUIRE(emu.Start(port));
+        }
+    };
+
+    REQUIRE(w.WaitReadBack(0));
+    const int readBacks = w.Count(ParamBlock::EqUser2);
+
+    bool cut = false;
+    w.idle = [&] {
+        if (usb) dsp.Follow();
+        if (row.cut == Cut::LinkLost && !cut && w.link.fwUpdateMode && w.link.progress.load() >= 400 &&
+            w.link.progress.load() < 1000) {
+            cut = true;
+            goAway();
+        }
+    };
+    w.onMessage = [&](unsigned message) {
+        // The end state while the user reads the message.
+        if (row.cut == Cut::Silent) {
+            CHECK(message == unsigned{IDS_FW_STALLED});
+            CHECK(w.update.State() == FirmwareUpdateState::Stalled);
+            // Restarting the processor, as the message asks, cuts the link.
+            goAway();
+            REQUIRE(w.RunUntil([&] { return w.link.fwUpdateMode == 0; }, 5000));
+        } else {
+            CHECK(message == unsigned{IDS_FW_LINK_LOST});
+        }
+        CHECK(w.update.State() == FirmwareUpdateState::Interrupted);
+        CHECK(w.link.fwUpdateMode == 0);
+        CHECK(w.link.fwInterrupted == 1);
+        CHECK(w.link.progressEnd == ProgressEnd::LinkLost);
+        CHECK(w.link.HasFirmwareImage());
+        holds([&](emu::Processor& p) {
+            CHECK(p.Firmware().result == emu::FirmwareResult::Transferring);
+            CHECK(p.Firmware().data.size() >= 8 * blockSize);
+            CHECK(p.Firmware().data.size() < (BLOCKS - 1) * blockSize);
+            CHECK(p.Firmware().updatesCompleted == 0);
+            return 0;
+        });
+        // The message box's own loop keeps the timers running while the user
+        // reads it: the link poll sees the processor gone before it returns.
+        REQUIRE(w.RunUntil([&] { return w.timers.readBack().ReadBackState() == 0; }, 5000));
+        comeBack();
+    };
+
+    const FirmwareImportResult imported = w.update.Import(test::Utf8Path(file));
+    REQUIRE(imported.outcome == FirmwareImportOutcome::Accepted);
+    REQUIRE_MESSAGE(w.RunUntil([&] { return !w.messages.empty(); }, 30000), "the update never ended");
+
+    if (row.backInUpdateMode) {
+        // The announcement starts the update again with the image held,
+        // to the end; the processor restarts in normal mode and is read back.
+        const bool done = w.RunUntil([&] { return w.update.State() == FirmwareUpdateState::Done; }, 30000);
+        INFO("state " << int(w.update.State()) << ", updates begun " << w.updatesBegun << ", messages "
+                      << w.messages.size());
+        REQUIRE_MESSAGE(done,
+                        "the update never started again and ended");
+        CHECK(w.updatesBegun == 2);
+        CHECK(w.link.progressEnd == ProgressEnd::Done);
+        CHECK_FALSE(w.link.HasFirmwareImage());
+        REQUIRE_MESSAGE(w.WaitReadBack(readBacks), "no read-back after the update");
+        if (!usb) emu.Stop();
+        holds([&](emu::Processor& p) {
+            CHECK(p.Firmware().result == emu::FirmwareResult::Ok);
+            CHECK(p.Firmware().updatesCompleted == 1);
+            CHECK(p.Firmware().checksum == image.back());
+            CHECK(std::equal(image.begin(), image.end() - 1, p.Firmware().data.begin()));
+            CHECK(p.Firmware().firmwareLength == image.size() - 1);
+            return 0;
+        });
+    } else {
+        // Normal mode: nothing is dropped, the processor is read back as
+        // after any connection, and the image waits for the next try.
+        REQUIRE_MESSAGE(w.WaitReadBack(readBacks), "the processor back in normal mode was never read back");
+        CHECK(w.updatesBegun == 1);
+        CHECK(w.link.fwUpdateMode == 0);
+        CHECK(w.update.State() == FirmwareUpdateState::Interrupted);
+        CHECK(w.link.HasFirmwareImage());
+        if (!usb) emu.Stop();
+        holds([&](emu::Processor& p) {
+            CHECK(p.Firmware().updatesCompleted == 0);
+            return 0;
+        });
+    }
+    CHECK(w.messages.size() == 1);
+    w.idle = nullptr;
+    w.hid.Stop();
+    w.Shutdown();
+    emu.Stop();
+    std::filesystem::remove_all(path);
+}
+
+}  // namespace
+
+TEST_CASE("A firmware update cut in the middle ends with its message, keeps the image and hears the processor again") {
+    for (LinkKind link : {LinkKind::Tcp, LinkKind::Hid})
+        for (Cut cut : {Cut::LinkLost, Cut::Silent})
+            for (bool back : {false, true}) {
+                const std::string name = std::string(link == LinkKind::Hid ? "usb" : "tcp") +
+                                         (cut == Cut::Silent ? " - processor silent" : " - link lost") +
+                                         (back ? " - back in update mode" : " - back in normal mode");
+                SUBCASE(name.c_str()) { CutAndComeBack({link, cut, back}); }
+            }
+}
+
+}  // namespace kestra::links_e2e
+
+#endif
