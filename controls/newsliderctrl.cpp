@@ -13,6 +13,12 @@ const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
     return &map;
 }
 
+namespace {
+
+kestra::PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
 CNewSliderCtrl::~CNewSliderCtrl() { FreeTrackImages(); }
 
 void CNewSliderCtrl::SetThumbImage(UINT bitmapId, int frameWidth, int frameHeight)
@@ -54,18 +60,45 @@ void CNewSliderCtrl::SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::
                    SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void CNewSliderCtrl::SpanNativeThumb()
+void CNewSliderCtrl::FitNativeThumb()
 {
-    constexpr int inset = 2;
-    CRect client;
-    GetClientRect(&client);
-    const int across = IsVertical() ? client.Width() : client.Height();
-    if (across <= 2 * inset)
+    if (!m_thumbWnd.GetSafeHwnd() || !(GetStyle() & TBS_FIXEDLENGTH))
         return;
-    SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(across - 2 * inset), 0);
+    CRect client, picture;
+    GetClientRect(&client);
+    m_thumbWnd.GetClientRect(&picture);
+    const bool vertical = IsVertical();
+    const int across = vertical ? client.Width() : client.Height();
+    const int wasPos = GetPos();
+    int min = 0, max = 0;
+    GetRange(min, max);
     // The trackbar places its thumb anew for a new length when it paints
     // itself, which this control never lets it do, or when it is sized.
-    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+    const auto nativeAt = [&](int length, int pos) {
+        SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(length), 0);
+        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+        SetPos(pos);
+        CRect r;
+        GetThumbRect(&r);
+        return ToPixels(r);
+    };
+    int best = -1, bestGap = -1;
+    for (int length = 1; length <= across; ++length) {
+        const kestra::PixelRect atStart = nativeAt(length, min);
+        const kestra::PixelRect atEnd = nativeAt(length, max);
+        const int gap = kestra::ThumbTravelGap(vertical, client.Width(), client.Height(), atStart, atEnd,
+                                               picture.Width(), picture.Height());
+        if (gap >= 0 && (best < 0 || gap < bestGap)) {
+            best = length;
+            bestGap = gap;
+        }
+    }
+    if (best > 0) {
+        nativeAt(best, wasPos);
+        m_centredAcross = true;
+    } else {
+        nativeAt(across, wasPos);
+    }
 }
 
 void CNewSliderCtrl::FreeTrackImages()
@@ -73,12 +106,6 @@ void CNewSliderCtrl::FreeTrackImages()
     m_trackBefore.reset();
     m_trackAfter.reset();
 }
-
-namespace {
-
-kestra::PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-}  // namespace
 
 void CNewSliderCtrl::GetThumbWindowRect(CRect& rect) const
 {
@@ -92,6 +119,17 @@ CRect CNewSliderCtrl::ThumbWindowRect(int width, int height) const
 {
     CRect native;
     GetThumbRect(&native);
+    if (m_centredAcross) {
+        CRect client;
+        GetClientRect(&client);
+        if (IsVertical()) {
+            native.left = client.left;
+            native.right = client.right;
+        } else {
+            native.top = client.top;
+            native.bottom = client.bottom;
+        }
+    }
     const kestra::PixelRect r = kestra::ThumbWindowRect(IsVertical(), ToPixels(native), width, height, m_thumbOffset);
     return CRect(r.left, r.top, r.right, r.bottom);
 }

@@ -28,13 +28,15 @@ public:
     void SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before,
                         bool sizeToTrack = true);
     void FreeTrackImages();
-    // Makes the trackbar's own thumb span the track across its travel, so
-    // that a thumb picture centred on it sits on the track's middle rather
-    // than near its edge (the trackbar keeps its thumb a fixed 2 pixels in
-    // from that edge, whatever the control's width). Given after the track
-    // images, which size the slider; the trackbar takes it only when it was
-    // created with TBS_FIXEDLENGTH.
-    void SpanNativeThumb();
+    // Gives the trackbar's own thumb the length with which the thumb picture
+    // travels the whole track: the trackbar insets its channel and sizes its
+    // thumb along the travel by that length, so a thumb made long for the
+    // width of a wide picture would leave the picture only the middle of the
+    // track. Across the travel the picture is then centred on the track, as
+    // the short native thumb stands near one edge. Given after the thumb and
+    // track images, which size the picture and the slider; the trackbar takes
+    // it only when it was created with TBS_FIXEDLENGTH.
+    void FitNativeThumb();
 
     void DrawTrack(CDC* dc, BOOL fromPaint);
     void GetThumbWindowRect(CRect& rect) const;
@@ -55,4 +57,5 @@ private:
     std::shared_ptr<CNewSliderItem> m_trackBefore;
     std::shared_ptr<CNewSliderItem> m_trackAfter;
     int m_thumbOffset = 0;
+    bool m_centredAcross = false;  // set by FitNativeThumb
 };

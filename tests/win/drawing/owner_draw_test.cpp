@@ -234,9 +234,46 @@ std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot)
     return cut;
 }
 
+// Level sliders whose thumb picture does not reach the end of the track at
+// this end of the range: every shown one is set there, the window painted,
+// and its thumb window must meet the track's top (position 0, 0 dB) or its
+// bottom (OFF) within 2 pixels, inside the slider. Each miss names the slider,
+// the gap and the native thumb.
+std::vector<std::string> ThumbsShortOfEnd(HWND hwnd, bool top)
+{
+    std::vector<HWND> shown;
+    for (int id : res::LEVEL_SLIDER_IDS)
+        if (HWND slider = ::GetDlgItem(hwnd, id); slider && ::IsWindowVisible(slider))
+            shown.push_back(slider);
+    for (HWND slider : shown)
+        ::SendMessageW(slider, TBM_SETPOS, TRUE, top ? 0 : kestra::GAIN_OFF);
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::vector<std::string> wrong;
+    for (HWND slider : shown) {
+        const std::string name = "slider " + std::to_string(::GetDlgCtrlID(slider)) + (top ? " at 0 dB" : " at OFF");
+        HWND picture = ::GetWindow(slider, GW_CHILD);
+        if (!picture) {
+            wrong.push_back(name + ": no thumb window");
+            continue;
+        }
+        RECT s{}, t{}, native{};
+        ::GetClientRect(slider, &s);
+        ::GetWindowRect(picture, &t);
+        ::MapWindowPoints(nullptr, slider, reinterpret_cast<POINT*>(&t), 2);
+        ::SendMessageW(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&native));
+        const int gap = top ? t.top - s.top : s.bottom - t.bottom;
+        if (gap < 0 || gap > 2)
+            wrong.push_back(name + ": thumb " + std::to_string(t.top) + ".." + std::to_string(t.bottom) +
+                            " in a track " + std::to_string(s.bottom) + " high, " + std::to_string(gap) +
+                            " px from its end; own thumb " + std::to_string(native.top) + ".." +
+                            std::to_string(native.bottom));
+    }
+    return wrong;
+}
+
 }  // namespace
 
-TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level slider its whole thumb, for every device type and DPI band")
+TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level slider its whole thumb over its whole track, for every device type and DPI band")
 {
     for (int type : {kestra::DEVICE_6CH, kestra::DEVICE_8CH, kestra::DEVICE_12CH, kestra::DEVICE_10CH,
                      kestra::DEVICE_16CH})
@@ -253,7 +290,7 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and 
         HWND hwnd = nullptr;
         std::vector<Mismatch> wrong;
         std::vector<int> unclear;
-        std::vector<std::string> cutThumbs;
+        std::vector<std::string> cutThumbs, shortThumbs;
         size_t checked = 0;
         UiScript script(&hwnd, {
             [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
@@ -265,6 +302,15 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and 
                 unclear = UnclearFaces(hwnd, shot);
                 cutThumbs = CutThumbs(hwnd, shot);
                 checked = OwnerDrawnIds().size();
+                for (bool top : {true, false}) {
+                    for (std::string& w : ThumbsShortOfEnd(hwnd, top))
+                        shortThumbs.push_back(std::move(w));
+                    const ClientPixels end = kestra::test::CaptureClient(hwnd);
+                    end.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX) +
+                                         (top ? "-levels-top" : "-levels-off")));
+                    for (const std::string& cut : CutThumbs(hwnd, end))
+                        cutThumbs.push_back(cut + (top ? " at 0 dB" : " at OFF"));
+                }
                 ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 return true;
             },
@@ -282,6 +328,8 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and 
         }
         for (const std::string& thumb : cutThumbs)
             FAIL_CHECK("level slider thumb not whole: " << thumb);
+        for (const std::string& thumb : shortThumbs)
+            FAIL_CHECK("level slider thumb short of its track's end: " << thumb);
     }
 }
 
