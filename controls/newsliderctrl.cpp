@@ -1,5 +1,8 @@
 #include "controls/newsliderctrl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "view/slider_track.h"
 
 const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
@@ -8,6 +11,7 @@ const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
         Handle<WM_PAINT, &CNewSliderCtrl::OnPaint>(),
         Handle<WM_MOUSEMOVE, &CNewSliderCtrl::OnMouseMove>(),
         Handle<WM_ERASEBKGND, &CNewSliderCtrl::OnEraseBkgnd>(),
+        Handle<WM_SIZE, &CNewSliderCtrl::OnSize>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CSliderCtrl>(rows);
     return &map;
@@ -60,6 +64,29 @@ void CNewSliderCtrl::SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::
                    SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
+namespace {
+
+// All that the trackbar's placing of its own thumb depends on.
+struct FitKey {
+    DWORD style;
+    int clientWidth, clientHeight, pictureWidth, pictureHeight, min, max;
+    bool operator==(const FitKey&) const = default;
+};
+struct KnownFit {
+    FitKey key;
+    int length;  // 0: no length keeps the picture inside the track
+};
+
+// The lengths found so far: a window's sixteen level sliders share one size,
+// and each probe costs the trackbar an invalidation, a call to Wine's server.
+std::vector<KnownFit>& KnownFits()
+{
+    static std::vector<KnownFit> fits;
+    return fits;
+}
+
+}  // namespace
+
 void CNewSliderCtrl::FitNativeThumb()
 {
     if (!m_thumbWnd.GetSafeHwnd() || !(GetStyle() & TBS_FIXEDLENGTH))
@@ -67,38 +94,77 @@ void CNewSliderCtrl::FitNativeThumb()
     CRect client, picture;
     GetClientRect(&client);
     m_thumbWnd.GetClientRect(&picture);
-    const bool vertical = IsVertical();
-    const int across = vertical ? client.Width() : client.Height();
-    const int wasPos = GetPos();
+    m_fittedSize = client.Size();
     int min = 0, max = 0;
     GetRange(min, max);
+    const FitKey key{GetStyle() & (TBS_VERT | TBS_BOTH | TBS_LEFT | TBS_NOTICKS | TBS_ENABLESELRANGE),
+                     client.Width(), client.Height(), picture.Width(), picture.Height(), min, max};
+    std::vector<KnownFit>& fits = KnownFits();
+    const auto known = std::find_if(fits.begin(), fits.end(), [&](const KnownFit& f) { return f.key == key; });
+    const int wasPos = GetPos();
+    const int length = known != fits.end() ? known->length : fits.emplace_back(KnownFit{key, FindThumbLength()}).length;
+    m_centredAcross = length > 0;
+    PlaceNativeThumb(length > 0 ? length : (IsVertical() ? client.Width() : client.Height()), wasPos);
+}
+
+kestra::PixelRect CNewSliderCtrl::PlaceNativeThumb(int length, int pos)
+{
+    SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(length), 0);
     // The trackbar places its thumb anew for a new length when it paints
     // itself, which this control never lets it do, or when it is sized.
-    const auto nativeAt = [&](int length, int pos) {
-        SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(length), 0);
-        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-        SetPos(pos);
-        CRect r;
-        GetThumbRect(&r);
-        return ToPixels(r);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(m_fittedSize.cx, m_fittedSize.cy));
+    SetPos(pos);
+    CRect r;
+    GetThumbRect(&r);
+    return ToPixels(r);
+}
+
+int CNewSliderCtrl::FindThumbLength()
+{
+    CRect picture;
+    m_thumbWnd.GetClientRect(&picture);
+    const bool vertical = IsVertical();
+    const int across = vertical ? m_fittedSize.cx : m_fittedSize.cy;
+    int min = 0, max = 0;
+    GetRange(min, max);
+    // Tried on the trackbar itself, whose channel and thumb differ between
+    // versions of the common controls.
+    const auto gapAt = [&](int length) {
+        const kestra::PixelRect atStart = PlaceNativeThumb(length, min);
+        const kestra::PixelRect atEnd = PlaceNativeThumb(length, max);
+        return kestra::ThumbTravelGap(vertical, m_fittedSize.cx, m_fittedSize.cy, atStart, atEnd,
+                                      picture.Width(), picture.Height());
     };
-    int best = -1, bestGap = -1;
-    for (int length = 1; length <= across; ++length) {
-        const kestra::PixelRect atStart = nativeAt(length, min);
-        const kestra::PixelRect atEnd = nativeAt(length, max);
-        const int gap = kestra::ThumbTravelGap(vertical, client.Width(), client.Height(), atStart, atEnd,
-                                               picture.Width(), picture.Height());
-        if (gap >= 0 && (best < 0 || gap < bestGap)) {
+    if (across < 1 || gapAt(across) < 0)
+        return 0;
+    // A longer native thumb insets its channel further and is itself longer
+    // along the travel: a short one leaves a picture longer than itself
+    // standing out of the track, and past the first length that keeps it in,
+    // the gap only grows, but for a pixel of rounding. So the first length
+    // that fits is found by halving, and its next two are tried as well.
+    int lo = 1, hi = across;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (gapAt(mid) >= 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    int best = lo, bestGap = gapAt(lo);
+    for (int length = lo + 1; length <= std::min(across, lo + 2); ++length)
+        if (const int gap = gapAt(length); gap >= 0 && gap < bestGap) {
             best = length;
             bestGap = gap;
         }
-    }
-    if (best > 0) {
-        nativeAt(best, wasPos);
-        m_centredAcross = true;
-    } else {
-        nativeAt(across, wasPos);
-    }
+    return best;
+}
+
+void CNewSliderCtrl::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    // Laid out at another size, the slider needs another native thumb.
+    if (m_fittedSize.cx > 0 && (cx != m_fittedSize.cx || cy != m_fittedSize.cy))
+        FitNativeThumb();
 }
 
 void CNewSliderCtrl::FreeTrackImages()

@@ -8,6 +8,7 @@
 #include "controls/newslideritem.h"
 #include "controls/newsliderwnd.h"
 #include "framework/controls.h"
+#include "view/slider_track.h"
 
 class CNewSliderCtrl : public CSliderCtrl {
 public:
@@ -35,7 +36,8 @@ public:
     // track. Across the travel the picture is then centred on the track, as
     // the short native thumb stands near one edge. Given after the thumb and
     // track images, which size the picture and the slider; the trackbar takes
-    // it only when it was created with TBS_FIXEDLENGTH.
+    // it only when it was created with TBS_FIXEDLENGTH. Once fitted, the
+    // slider fits again whenever it is sized anew.
     void FitNativeThumb();
 
     void DrawTrack(CDC* dc, BOOL fromPaint);
@@ -45,6 +47,7 @@ protected:
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnSize(UINT type, int cx, int cy);
 
     DECLARE_MESSAGE_MAP()
 
@@ -52,10 +55,16 @@ private:
     bool IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
     // Where a thumb picture of this size belongs over the native thumb.
     CRect ThumbWindowRect(int width, int height) const;
+    // The native thumb of this length at this position, where it stands.
+    kestra::PixelRect PlaceNativeThumb(int length, int pos);
+    // The native thumb length with which the picture travels closest to the
+    // track's ends, or 0 when the picture stands out of the track at any.
+    int FindThumbLength();
 
     CNewSliderWnd m_thumbWnd;
     std::shared_ptr<CNewSliderItem> m_trackBefore;
     std::shared_ptr<CNewSliderItem> m_trackAfter;
     int m_thumbOffset = 0;
     bool m_centredAcross = false;  // set by FitNativeThumb
+    CSize m_fittedSize;            // the client size last fitted for
 };
