@@ -353,10 +353,10 @@ void CKestraDlg::InitChannelSliders()
         slider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
         slider.SetTrackImages(static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_AFTER_BITMAPS[band]),
                               static_cast<UINT>(res::CHANNEL_SLIDER_TRACK_UPTO_BITMAPS[band]));
+        slider.SetRange(0, GAIN_OFF, FALSE);
         // The thumb picture is wider than the trackbar's own thumb: centred
         // on one near the edge it would stand out of the slider and be cut.
-        slider.SpanNativeThumb();
-        slider.SetRange(0, GAIN_OFF, FALSE);
+        slider.FitNativeThumb();
         slider.SetLineSize(1);
         slider.SetPageSize(0);
     }
@@ -478,6 +478,9 @@ void CKestraDlg::RefreshEqControls()
         m_bandSliders[b].SetPos(m.eqGain[c][b]);
         FormatBandGain(text, m, b);
         SetDlgItemTextIfChanged(res::BAND_GAIN_EDIT_IDS[i], Utf8ToWide(text));
+        // The lamp shows the current channel's gain, which a channel switch
+        // changes without any gain changing that the graph sync would see.
+        InvalidateItem(res::BAND_RESET_BUTTON_IDS[i], TRUE);
         CString q;
         q.Format(L"%.2lf", m.eqQ[c][b]);
         SetDlgItemTextIfChanged(res::BAND_Q_EDIT_IDS[i], q);

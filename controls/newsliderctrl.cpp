@@ -1,5 +1,8 @@
 #include "controls/newsliderctrl.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "view/slider_track.h"
 
 const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
@@ -8,10 +11,17 @@ const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
         Handle<WM_PAINT, &CNewSliderCtrl::OnPaint>(),
         Handle<WM_MOUSEMOVE, &CNewSliderCtrl::OnMouseMove>(),
         Handle<WM_ERASEBKGND, &CNewSliderCtrl::OnEraseBkgnd>(),
+        Handle<WM_SIZE, &CNewSliderCtrl::OnSize>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CSliderCtrl>(rows);
     return &map;
 }
+
+namespace {
+
+kestra::PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
 
 CNewSliderCtrl::~CNewSliderCtrl() { FreeTrackImages(); }
 
@@ -54,18 +64,107 @@ void CNewSliderCtrl::SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::
                    SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void CNewSliderCtrl::SpanNativeThumb()
+namespace {
+
+// All that the trackbar's placing of its own thumb depends on.
+struct FitKey {
+    DWORD style;
+    int clientWidth, clientHeight, pictureWidth, pictureHeight, min, max;
+    bool operator==(const FitKey&) const = default;
+};
+struct KnownFit {
+    FitKey key;
+    int length;  // 0: no length keeps the picture inside the track
+};
+
+// The lengths found so far: a window's sixteen level sliders share one size,
+// and each probe costs the trackbar an invalidation, a call to Wine's server.
+std::vector<KnownFit>& KnownFits()
 {
-    constexpr int inset = 2;
-    CRect client;
-    GetClientRect(&client);
-    const int across = IsVertical() ? client.Width() : client.Height();
-    if (across <= 2 * inset)
+    static std::vector<KnownFit> fits;
+    return fits;
+}
+
+}  // namespace
+
+void CNewSliderCtrl::FitNativeThumb()
+{
+    if (!m_thumbWnd.GetSafeHwnd() || !(GetStyle() & TBS_FIXEDLENGTH))
         return;
-    SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(across - 2 * inset), 0);
+    CRect client, picture;
+    GetClientRect(&client);
+    m_thumbWnd.GetClientRect(&picture);
+    m_fittedSize = client.Size();
+    int min = 0, max = 0;
+    GetRange(min, max);
+    const FitKey key{GetStyle() & (TBS_VERT | TBS_BOTH | TBS_LEFT | TBS_NOTICKS | TBS_ENABLESELRANGE),
+                     client.Width(), client.Height(), picture.Width(), picture.Height(), min, max};
+    std::vector<KnownFit>& fits = KnownFits();
+    const auto known = std::find_if(fits.begin(), fits.end(), [&](const KnownFit& f) { return f.key == key; });
+    const int wasPos = GetPos();
+    const int length = known != fits.end() ? known->length : fits.emplace_back(KnownFit{key, FindThumbLength()}).length;
+    m_centredAcross = length > 0;
+    PlaceNativeThumb(length > 0 ? length : (IsVertical() ? client.Width() : client.Height()), wasPos);
+}
+
+kestra::PixelRect CNewSliderCtrl::PlaceNativeThumb(int length, int pos)
+{
+    SendMessage(TBM_SETTHUMBLENGTH, static_cast<WPARAM>(length), 0);
     // The trackbar places its thumb anew for a new length when it paints
     // itself, which this control never lets it do, or when it is sized.
-    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(m_fittedSize.cx, m_fittedSize.cy));
+    SetPos(pos);
+    CRect r;
+    GetThumbRect(&r);
+    return ToPixels(r);
+}
+
+int CNewSliderCtrl::FindThumbLength()
+{
+    CRect picture;
+    m_thumbWnd.GetClientRect(&picture);
+    const bool vertical = IsVertical();
+    const int across = vertical ? m_fittedSize.cx : m_fittedSize.cy;
+    int min = 0, max = 0;
+    GetRange(min, max);
+    // Tried on the trackbar itself, whose channel and thumb differ between
+    // versions of the common controls.
+    const auto gapAt = [&](int length) {
+        const kestra::PixelRect atStart = PlaceNativeThumb(length, min);
+        const kestra::PixelRect atEnd = PlaceNativeThumb(length, max);
+        return kestra::ThumbTravelGap(vertical, m_fittedSize.cx, m_fittedSize.cy, atStart, atEnd,
+                                      picture.Width(), picture.Height());
+    };
+    if (across < 1 || gapAt(across) < 0)
+        return 0;
+    // A longer native thumb insets its channel further and is itself longer
+    // along the travel: a short one leaves a picture longer than itself
+    // standing out of the track, and past the first length that keeps it in,
+    // the gap only grows, but for a pixel of rounding. So the first length
+    // that fits is found by halving, and its next two are tried as well.
+    int lo = 1, hi = across;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (gapAt(mid) >= 0)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    int best = lo, bestGap = gapAt(lo);
+    for (int length = lo + 1; length <= std::min(across, lo + 2); ++length)
+        if (const int gap = gapAt(length); gap >= 0 && gap < bestGap) {
+            best = length;
+            bestGap = gap;
+        }
+    return best;
+}
+
+void CNewSliderCtrl::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    // Laid out at another size, the slider needs another native thumb.
+    if (m_fittedSize.cx > 0 && (cx != m_fittedSize.cx || cy != m_fittedSize.cy))
+        FitNativeThumb();
 }
 
 void CNewSliderCtrl::FreeTrackImages()
@@ -73,12 +172,6 @@ void CNewSliderCtrl::FreeTrackImages()
     m_trackBefore.reset();
     m_trackAfter.reset();
 }
-
-namespace {
-
-kestra::PixelRect ToPixels(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-}  // namespace
 
 void CNewSliderCtrl::GetThumbWindowRect(CRect& rect) const
 {
@@ -92,6 +185,17 @@ CRect CNewSliderCtrl::ThumbWindowRect(int width, int height) const
 {
     CRect native;
     GetThumbRect(&native);
+    if (m_centredAcross) {
+        CRect client;
+        GetClientRect(&client);
+        if (IsVertical()) {
+            native.left = client.left;
+            native.right = client.right;
+        } else {
+            native.top = client.top;
+            native.bottom = client.bottom;
+        }
+    }
     const kestra::PixelRect r = kestra::ThumbWindowRect(IsVertical(), ToPixels(native), width, height, m_thumbOffset);
     return CRect(r.left, r.top, r.right, r.bottom);
 }

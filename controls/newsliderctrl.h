@@ -8,6 +8,7 @@
 #include "controls/newslideritem.h"
 #include "controls/newsliderwnd.h"
 #include "framework/controls.h"
+#include "view/slider_track.h"
 
 class CNewSliderCtrl : public CSliderCtrl {
 public:
@@ -28,13 +29,16 @@ public:
     void SetTrackImages(std::shared_ptr<CNewSliderItem> after, std::shared_ptr<CNewSliderItem> before,
                         bool sizeToTrack = true);
     void FreeTrackImages();
-    // Makes the trackbar's own thumb span the track across its travel, so
-    // that a thumb picture centred on it sits on the track's middle rather
-    // than near its edge (the trackbar keeps its thumb a fixed 2 pixels in
-    // from that edge, whatever the control's width). Given after the track
-    // images, which size the slider; the trackbar takes it only when it was
-    // created with TBS_FIXEDLENGTH.
-    void SpanNativeThumb();
+    // Gives the trackbar's own thumb the length with which the thumb picture
+    // travels the whole track: the trackbar insets its channel and sizes its
+    // thumb along the travel by that length, so a thumb made long for the
+    // width of a wide picture would leave the picture only the middle of the
+    // track. Across the travel the picture is then centred on the track, as
+    // the short native thumb stands near one edge. Given after the thumb and
+    // track images, which size the picture and the slider; the trackbar takes
+    // it only when it was created with TBS_FIXEDLENGTH. Once fitted, the
+    // slider fits again whenever it is sized anew.
+    void FitNativeThumb();
 
     void DrawTrack(CDC* dc, BOOL fromPaint);
     void GetThumbWindowRect(CRect& rect) const;
@@ -43,6 +47,7 @@ protected:
     void OnPaint();
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnSize(UINT type, int cx, int cy);
 
     DECLARE_MESSAGE_MAP()
 
@@ -50,9 +55,16 @@ private:
     bool IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
     // Where a thumb picture of this size belongs over the native thumb.
     CRect ThumbWindowRect(int width, int height) const;
+    // The native thumb of this length at this position, where it stands.
+    kestra::PixelRect PlaceNativeThumb(int length, int pos);
+    // The native thumb length with which the picture travels closest to the
+    // track's ends, or 0 when the picture stands out of the track at any.
+    int FindThumbLength();
 
     CNewSliderWnd m_thumbWnd;
     std::shared_ptr<CNewSliderItem> m_trackBefore;
     std::shared_ptr<CNewSliderItem> m_trackAfter;
     int m_thumbOffset = 0;
+    bool m_centredAcross = false;  // set by FitNativeThumb
+    CSize m_fittedSize;            // the client size last fitted for
 };

@@ -108,11 +108,12 @@ bool ChannelShownSelected(const Model& m, int c)
     const int cur = m.currentChannel;
     if (c == cur) return true;
     if ((c ^ 1) == cur && m.bridgeMode[c / 2] != BRIDGE_OFF) return true;
-    if (cur < 0 || cur >= CHANNEL_COUNT) return false;
-    const unsigned both = (1u << c) | (1u << cur);
-    for (int g = 0; g < CHANNEL_COUNT; ++g)
-        if ((static_cast<unsigned>(m.linkGroups[g]) & both) == both) return true;
-    return false;
+    if (cur < 0 || cur >= CHANNEL_COUNT || c < 0 || c >= CHANNEL_COUNT) return false;
+    // Masks read back or loaded from a file may hold a channel in two groups;
+    // only the lowest one gets the current channel's edits, so only its
+    // members may look selected.
+    const int g = LinkGroupOf(m, 1u << cur);
+    return g >= 0 && ((static_cast<unsigned>(m.linkGroups[g]) >> c) & 1u) != 0;
 }
 
 bool AnyBandNotFlat(const Model& m)

@@ -77,7 +77,8 @@ int LinkGroupOf(const Model& m, unsigned channelBit);
 int LinkButtonBitmap(int group, int dpi);
 
 // Whether the channel button of c shows as selected: c is current, or its
-// bridged partner is, or a link group holds both.
+// bridged partner is, or c is in the lowest link group holding the current
+// channel (the group whose members get its edits).
 bool ChannelShownSelected(const Model& m, int channel);
 
 // Whether any band of any channel is away from 0 dB ("Bypass EQ").

@@ -19,6 +19,18 @@ PixelRect ThumbWindowRect(bool vertical, const PixelRect& nativeThumb, int width
     return r;
 }
 
+int ThumbTravelGap(bool vertical, int clientWidth, int clientHeight, const PixelRect& nativeAtStart,
+                   const PixelRect& nativeAtEnd, int width, int height)
+{
+    const PixelRect first = ThumbWindowRect(vertical, nativeAtStart, width, height, 0);
+    const PixelRect last = ThumbWindowRect(vertical, nativeAtEnd, width, height, 0);
+    const int before = vertical ? first.top : first.left;
+    const int after = vertical ? clientHeight - last.bottom : clientWidth - last.right;
+    if (before < 0 || after < 0)
+        return -1;
+    return std::max(before, after);
+}
+
 namespace {
 
 // Keeps a part inside the client area; what lies outside would be clipped by

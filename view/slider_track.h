@@ -23,6 +23,14 @@ struct PixelRect {
 // horizontal one puts its top edge at the offset. Halves truncate toward 0.
 PixelRect ThumbWindowRect(bool vertical, const PixelRect& nativeThumb, int width, int height, int thumbOffset);
 
+// How far a thumb picture, placed by ThumbWindowRect over the native thumb
+// at the two ends of the range, stays from the two ends of the track: the
+// larger of the two gaps, or -1 when the picture stands out of the track at
+// either end. The slider picks the native thumb length with the smallest
+// gap, so that the picture travels the whole track.
+int ThumbTravelGap(bool vertical, int clientWidth, int clientHeight, const PixelRect& nativeAtStart,
+                   const PixelRect& nativeAtEnd, int width, int height);
+
 // One copy of a track picture: dest in the slider's client area, taken from
 // the same place of the picture (both pictures show the whole track).
 struct TrackPart {

@@ -67,6 +67,36 @@ TEST_CASE("Channel buttons: selected bitmap for the current channel, its bridged
     }
 }
 
+TEST_CASE("Channel buttons: with a channel in two link groups only the lowest group holding the current channel shows selected")
+{
+    struct Case {
+        const char* what;
+        int current;
+        int group2, group5;  // masks of entries 2 and 5; every other entry 0
+        unsigned selected;   // channels drawn selected
+    };
+    const Case cases[] = {
+        {"current in both: the lower group's members only", 2, 0b0000'0101'1100, 0b0000'0110'0100,
+         0b0000'0101'1100},
+        {"current only in the higher group", 5, 0b0000'0000'1100, 0b1000'0010'0100, 0b1000'0010'0100},
+        {"shared member current: the lower group", 6, 0b0100'0100, 0b1110'0000, 0b0100'0100},
+        {"a member of the higher group is current", 7, 0b0100'0100, 0b1110'0000, 0b1110'0000},
+        {"current in no group: itself only", 0, 0b0100'0100, 0b1110'0000, 0b0000'0001},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        Model m = Flat();
+        m.deviceType = DEVICE_16CH;
+        m.currentChannel = c.current;
+        m.linkGroups[2] = c.group2;
+        m.linkGroups[5] = c.group5;
+        unsigned shown = 0;
+        for (int ch = 0; ch < CHANNEL_COUNT; ++ch)
+            if (FaceOf(CH_BUTTON(ch), m).bitmap == 861) shown |= 1u << ch;
+        CHECK(shown == c.selected);
+    }
+}
+
 TEST_CASE("Channel buttons: a Sub Setup member is red, current or not, only with firmware after 201006")
 {
     Model m = Flat();

@@ -27,6 +27,31 @@ TEST_CASE("Thumb picture centred on the native thumb along the travel, the offse
     }
 }
 
+TEST_CASE("Travel gap: how far the thumb picture stays from the track's ends at the ends of the range")
+{
+    struct Case {
+        const char* what;
+        bool vertical;
+        int cw, ch;
+        PixelRect atStart, atEnd;
+        int gap;
+    };
+    // A 30 x 16 picture on a 50 x 99 track; the native thumbs are those of a
+    // trackbar whose channel is inset by a quarter of the thumb length + 3.
+    const Case cases[] = {
+        {"a long native thumb: a short channel", true, 50, 99, {2, 14, 48, 37}, {2, 62, 48, 85}, 18},
+        {"a short one: the picture meets the top, 1 pixel above the bottom", true, 50, 99, {2, 6, 14, 13},
+         {2, 86, 14, 93}, 2},
+        {"centring truncates toward zero: out by one at the bottom", true, 50, 99, {2, 5, 10, 10}, {2, 89, 10, 94}, -1},
+        {"horizontal: along the width", false, 99, 50, {6, 2, 13, 14}, {86, 2, 93, 14}, 2},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const int w = c.vertical ? 30 : 16, h = c.vertical ? 16 : 30;
+        CHECK(ThumbTravelGap(c.vertical, c.cw, c.ch, c.atStart, c.atEnd, w, h) == c.gap);
+    }
+}
+
 TEST_CASE("Track split of a paint and of a mouse move; a thumb at an end leaves a part empty")
 {
     struct Case {

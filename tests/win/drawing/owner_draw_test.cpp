@@ -234,54 +234,118 @@ std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot)
     return cut;
 }
 
+// Level sliders whose thumb picture does not reach the end of the track at
+// this end of the range: every shown one is set there, the window painted,
+// and its thumb window must meet the track's top (position 0, 0 dB) or its
+// bottom (OFF) within 2 pixels, inside the slider. Each miss names the slider,
+// the gap and the native thumb.
+std::vector<std::string> ThumbsShortOfEnd(HWND hwnd, bool top)
+{
+    std::vector<HWND> shown;
+    for (int id : res::LEVEL_SLIDER_IDS)
+        if (HWND slider = ::GetDlgItem(hwnd, id); slider && ::IsWindowVisible(slider))
+            shown.push_back(slider);
+    for (HWND slider : shown)
+        ::SendMessageW(slider, TBM_SETPOS, TRUE, top ? 0 : kestra::GAIN_OFF);
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::vector<std::string> wrong;
+    for (HWND slider : shown) {
+        const std::string name = "slider " + std::to_string(::GetDlgCtrlID(slider)) + (top ? " at 0 dB" : " at OFF");
+        HWND picture = ::GetWindow(slider, GW_CHILD);
+        if (!picture) {
+            wrong.push_back(name + ": no thumb window");
+            continue;
+        }
+        RECT s{}, t{}, native{};
+        ::GetClientRect(slider, &s);
+        ::GetWindowRect(picture, &t);
+        ::MapWindowPoints(nullptr, slider, reinterpret_cast<POINT*>(&t), 2);
+        ::SendMessageW(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&native));
+        const int gap = top ? t.top - s.top : s.bottom - t.bottom;
+        if (gap < 0 || gap > 2)
+            wrong.push_back(name + ": thumb " + std::to_string(t.top) + ".." + std::to_string(t.bottom) +
+                            " in a track " + std::to_string(s.bottom) + " high, " + std::to_string(gap) +
+                            " px from its end; own thumb " + std::to_string(native.top) + ".." +
+                            std::to_string(native.bottom));
+    }
+    return wrong;
+}
+
 }  // namespace
 
-TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level slider its whole thumb, for every device type and DPI band")
+TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level slider its whole thumb over its whole track, for every device type and DPI band")
 {
-    for (int type : {kestra::DEVICE_6CH, kestra::DEVICE_8CH, kestra::DEVICE_12CH, kestra::DEVICE_10CH,
-                     kestra::DEVICE_16CH})
+    // Each band's window is laid out anew for each type in turn, as an
+    // identification does, starting from a type other than the first.
+    constexpr int types[] = {kestra::DEVICE_6CH, kestra::DEVICE_8CH, kestra::DEVICE_12CH, kestra::DEVICE_10CH,
+                             kestra::DEVICE_16CH};
+    struct Seen {
+        std::vector<Mismatch> wrong;
+        std::vector<int> unclear;
+        std::vector<std::string> cutThumbs, shortThumbs;
+        bool checked = false;
+    };
     for (int dpi : {96, 120, 144, 168, 192}) {
-        CAPTURE(type);
         CAPTURE(dpi);
         kestra::test::PrepareProcess();
         kestra::test::FreshModel();
-        g_model.deviceType = type;
+        g_model.deviceType = kestra::DEVICE_16CH;
         kestra::FakeHidTransport hid;
         kestra::KestraDlgOptions options = kestra::test::OptionsFor(kestra::test::DeadPort(), hid);
         options.screenDpi = dpi;
         auto dlg = std::make_unique<CKestraDlg>(nullptr, options);
         HWND hwnd = nullptr;
-        std::vector<Mismatch> wrong;
-        std::vector<int> unclear;
-        std::vector<std::string> cutThumbs;
-        size_t checked = 0;
-        UiScript script(&hwnd, {
+        std::map<int, Seen> seen;
+        std::vector<UiScript::Step> steps = {
             [&] { hwnd = dlg->GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
-            [&] {
+        };
+        for (int type : types)
+            steps.push_back([&, type] {
+                {
+                    std::lock_guard lock(dlg->Link().ModelMutex());
+                    g_model.deviceType = type;
+                }
+                dlg->RelayoutAll();
                 ShowEveryState(*dlg);
+                Seen& s = seen[type];
                 const ClientPixels shot = kestra::test::CaptureClient(hwnd);
                 shot.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX)));
-                wrong = CheckButtons(hwnd, shot, 1);
-                unclear = UnclearFaces(hwnd, shot);
-                cutThumbs = CutThumbs(hwnd, shot);
-                checked = OwnerDrawnIds().size();
-                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+                s.wrong = CheckButtons(hwnd, shot, 1);
+                s.unclear = UnclearFaces(hwnd, shot);
+                s.cutThumbs = CutThumbs(hwnd, shot);
+                s.checked = dlg->LastLayout().deviceType == type && !OwnerDrawnIds().empty();
+                for (bool top : {true, false}) {
+                    for (std::string& w : ThumbsShortOfEnd(hwnd, top))
+                        s.shortThumbs.push_back(std::move(w));
+                    const ClientPixels end = kestra::test::CaptureClient(hwnd);
+                    end.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX) +
+                                         (top ? "-levels-top" : "-levels-off")));
+                    for (const std::string& cut : CutThumbs(hwnd, end))
+                        s.cutThumbs.push_back(cut + (top ? " at 0 dB" : " at OFF"));
+                }
                 return true;
-            },
-        }, 20000);
+            });
+        steps.push_back([&] { ::PostMessageW(hwnd, WM_CLOSE, 0, 0); return true; });
+        UiScript script(&hwnd, std::move(steps), 60000);
         dlg->DoModal();
         CHECK_FALSE(script.TimedOut());
-        CHECK(checked > 0);
-        for (const Mismatch& m : wrong) {
-            CAPTURE(m.id);
-            CHECK(m.shown == m.expected);
+        for (int type : types) {
+            CAPTURE(type);
+            const Seen& s = seen[type];
+            CHECK(s.checked);
+            for (const Mismatch& m : s.wrong) {
+                CAPTURE(m.id);
+                CHECK(m.shown == m.expected);
+            }
+            for (int id : s.unclear) {
+                CAPTURE(id);
+                FAIL_CHECK("the face does not fill its button or lacks its sign");
+            }
+            for (const std::string& thumb : s.cutThumbs)
+                FAIL_CHECK("level slider thumb not whole: " << thumb);
+            for (const std::string& thumb : s.shortThumbs)
+                FAIL_CHECK("level slider thumb short of its track's end: " << thumb);
         }
-        for (int id : unclear) {
-            CAPTURE(id);
-            FAIL_CHECK("the face does not fill its button or lacks its sign");
-        }
-        for (const std::string& thumb : cutThumbs)
-            FAIL_CHECK("level slider thumb not whole: " << thumb);
     }
 }
 

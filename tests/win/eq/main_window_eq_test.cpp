@@ -17,9 +17,11 @@
 #include "app_fixture.h"
 #include "link/hid_fake.h"
 #include "model/model.h"
+#include "res/bitmap_ids.h"
 #include "res/control_ids.h"
 #include "res/resource.h"
 #include "ui_script.h"
+#include "view/layout.h"
 #include "window_pixels.h"
 
 using namespace kestra;
@@ -30,6 +32,7 @@ using kestra::test::ScrollLog;
 using kestra::test::StartXdotool;
 using kestra::test::PostKey;
 using kestra::test::UiScript;
+using kestra::test::WaitFor;
 
 namespace {
 
@@ -332,4 +335,67 @@ TEST_CASE("main window: a band slider dragged with the mouse stores every positi
     CHECK(distinct >= 2);
     CHECK(finalPos < 150);
     CHECK(finalGain == finalPos);
+}
+
+TEST_CASE("main window: a band lamp follows the channel shown when the channel is switched")
+{
+    MainWindow w;
+    constexpr int band = 4;  // band 5, lamp 1164
+    const int lamp = res::BAND_RESET_BUTTON_IDS[band];
+    const int slider = res::BAND_SLIDER_IDS[band];
+    struct Shown {
+        int current = -1;
+        std::string darkMismatch, litMismatch;
+    };
+    std::vector<Shown> shown;
+    bool graphInStep = false;
+    auto look = [&] {
+        const size_t dpiBand = static_cast<size_t>(DpiBand(g_dpiX));
+        const test::ClientPixels shot = test::CaptureClientAsPainted(w.hwnd);
+        shown.push_back({g_model.currentChannel,
+                         test::PictureMismatch(shot, w.hwnd, lamp, res::BAND_FLAT_BITMAPS[dpiBand]),
+                         test::PictureMismatch(shot, w.hwnd, lamp, res::BAND_NOT_FLAT_BITMAPS[dpiBand])});
+    };
+    auto select = [&](int channel) -> std::vector<UiScript::Step> {
+        return {Do([&w, channel] { test::PostClick(w.hwnd, res::CHANNEL_BUTTON_IDS[static_cast<size_t>(channel)]); }),
+                WaitFor([channel] { return g_model.currentChannel == channel; }, 5000),
+                // two graph syncs: anything they would repaint has been
+                Pause(300), Do(look)};
+    };
+    std::vector<UiScript::Step> steps = {
+        // +3 dB on CH1 band 5 the way the slider sets it; the graph sync then
+        // takes it into the graph's copies, as it does in use.
+        Do([&] {
+            ::SendDlgItemMessageW(w.hwnd, slider, TBM_SETPOS, TRUE, 120);
+            ::PostMessageW(w.hwnd, WM_VSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 120),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(w.hwnd, slider)));
+        }),
+        WaitFor(
+            [&] {
+                std::lock_guard lock(w.dlg->Link().ModelMutex());
+                return graphInStep = g_model.eqGain[0][band] == 120 && g_model.graphEqGain[0][band] == 120;
+            },
+            5000),
+        Pause(300),
+        Do(look),
+    };
+    for (int channel : {1, 0})
+        for (auto& step : select(channel)) steps.push_back(std::move(step));
+    w.Run(std::move(steps));
+
+    REQUIRE(graphInStep);
+    REQUIRE(shown.size() == 3);
+    CHECK(g_model.eqGain[1][band] == 150);
+    const bool litExpected[] = {true, false, true};
+    for (size_t i = 0; i < shown.size(); ++i) {
+        CAPTURE(shown[i].current);
+        CHECK(shown[i].current == (i == 1 ? 1 : 0));
+        if (litExpected[i]) {
+            CHECK(shown[i].litMismatch == "");
+            CHECK(shown[i].darkMismatch != "");
+        } else {
+            CHECK(shown[i].darkMismatch == "");
+            CHECK(shown[i].litMismatch != "");
+        }
+    }
 }
