@@ -254,3 +254,37 @@ TEST_CASE("an interrupted transfer's count shows at the next opening until a tra
     CHECK(f.manager.View().barPosition == 120);
     CHECK(f.manager.State() == PresetTransfer::Idle);
 }
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+
+// A write that fails part-way (the file-size limit stands in for a full
+// disk): the file that was there keeps every byte and no temporary file
+// stays beside it. The backup and the preset text file are both written so.
+TEST_CASE("a file that cannot be written whole leaves the old one as it was")
+{
+    const auto path = UniqueTempPath("full_disk.ini");
+    const Bytes old = AllPresetsFileBytes("2\r\n16706\r\n");
+    REQUIRE(WriteFileBytes(path.string(), old));
+    const Bytes larger(64 * 1024, 0x31);
+
+    struct rlimit saved{};
+    REQUIRE(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    REQUIRE(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool written = WriteFileBytes(path.string(), larger);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    CHECK_FALSE(written);
+    CHECK(ReadFileBytes(path.string()) == old);
+    CHECK_FALSE(std::filesystem::exists(TemporaryFileFor(path.string())));
+    CHECK(WriteFileBytes(path.string(), larger));  // with room, the file is replaced
+    CHECK(ReadFileBytes(path.string()) == larger);
+    CHECK_FALSE(std::filesystem::exists(TemporaryFileFor(path.string())));
+    std::filesystem::remove(path);
+}
+#endif
