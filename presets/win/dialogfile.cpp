@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "controls/bitmap_draw.h"
 #include "framework/app.h"
+#include "framework/msgbox.h"
 #include "presets/pc_file.h"
 #include "presets/win/pc_file_dialogs.h"
 #include "res/bitmap_ids.h"
