@@ -92,13 +92,13 @@ TransferEnd PresetManager::Poll()
     const bool chainOver = m_link.AllPresetsLoadPath().empty();
     const int read = m_link.allPresetsReadBlock;
     const int write = m_link.allPresetsWriteBlock;
-    const PresetTransfer running = m_state;
     bool moved = false;
-    // The running transfer follows its own counter only; while idle either
-    // shows where an interrupted transfer stood.
+    // The running transfer follows its own counter only. An idle manager
+    // shows no bar: an answer that comes in after a transfer ended, or a
+    // count left from one, belongs to no transfer the user could follow.
     if (read != m_seenReadBlock) {
         m_seenReadBlock = read;
-        if (m_state != PresetTransfer::Restore) {
+        if (m_state == PresetTransfer::Backup) {
             moved = true;
             const TransferEnd end = UpdateProgress(read);
             if (end != TransferEnd::None) return end;
@@ -106,13 +106,13 @@ TransferEnd PresetManager::Poll()
     }
     if (write != m_seenWriteBlock) {
         m_seenWriteBlock = write;
-        if (m_state != PresetTransfer::Backup) {
+        if (m_state == PresetTransfer::Restore) {
             moved = true;
             const TransferEnd end = UpdateProgress(write);
             if (end != TransferEnd::None) return end;
         }
     }
-    if (running == PresetTransfer::Idle) return TransferEnd::None;
+    if (m_state == PresetTransfer::Idle) return TransferEnd::None;
     if (m_state == PresetTransfer::Restore && chainOver) {
         StopRunning(StopReason::FileChanged);
         return TransferEnd::RestoreShort;

@@ -244,15 +244,38 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
     }
 }
 
-TEST_CASE("an interrupted transfer's count shows at the next opening until a transfer completes")
+// Closing over a transfer ends it, so the next opening finds no transfer to
+// follow: neither a count left on the link nor an acknowledgement that comes
+// in after the restore was stopped shows a bar on the idle manager.
+TEST_CASE("an idle manager shows no bar for counts that belong to no running transfer")
 {
     Manager f(201007);
     f.link.allPresetsReadBlock = 120;
     f.manager.Open();
     CHECK(f.manager.Poll() == TransferEnd::None);
-    CHECK(f.manager.View().barVisible);
-    CHECK(f.manager.View().barPosition == 120);
+    CHECK_FALSE(f.manager.View().barVisible);
+
+    File file(BackupFile(706), "stopped.ini");
+    REQUIRE(f.manager.BeginRestore(file.path.string()) == TransferEnd::None);
+    f.link.SendAllPresetsBlock(0);
+    for (int b = 0; b < 3; ++b) {
+        const auto sent = SentPayloads(f.link);
+        REQUIRE(sent.size() == 1);
+        ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
+        CHECK(f.manager.Poll() == TransferEnd::None);
+    }
+    CHECK(f.manager.View().barPosition == 3);
+    CHECK(f.manager.Stop() == TransferEnd::Stopped);
+    CHECK_FALSE(f.manager.View().barVisible);
+    // Block 3 was in flight; its acknowledgement comes after the stop.
+    const auto inFlight = SentPayloads(f.link);
+    REQUIRE(inFlight.size() == 1);
+    ReplyTcp(f.link, Bytes{0x12, inFlight[0][1], inFlight[0][2]});
+    CHECK(f.manager.Poll() == TransferEnd::None);
+    CHECK_FALSE(f.manager.View().barVisible);
     CHECK(f.manager.State() == PresetTransfer::Idle);
+    CHECK(SentPayloads(f.link).empty());
+    CHECK(f.manager.View().enabled[PRESET_RESTORE_ALL]);
 }
 
 #ifndef _WIN32
