@@ -27,6 +27,8 @@ public:
     void WithProcessor(const std::function<void(emu::Processor&)>& f);
     // Stops answering: commands are still read, no reply goes out.
     void SetSilent(bool silent) { m_silent = silent; }
+    // A slower or faster processor from the next reply on.
+    void SetPace(int paceMs) { m_paceMs = paceMs; }
     int Connections() const { return m_connections.load(); }
     // The emulator's log (every frame with its bytes, every value a write
     // changes), called on the server thread under its lock: from the next
@@ -43,7 +45,7 @@ private:
     std::vector<emu::FaultRule> m_faults;
     emu::LogSink m_log;
     int m_logVersion = 0;
-    int m_paceMs;
+    std::atomic<int> m_paceMs;
     uintptr_t m_listen;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
