@@ -21,6 +21,11 @@ constexpr size_t ALL_PRESETS_MAX_LINE = 49;  // units per line; one more makes a
 int AllPresetsBlockTotal(int firmwareDate);
 constexpr int AllPresetsLineCount(int blocks) { return 32 * blocks + 2; }
 
+// Past this many bytes no backup file holds anything a restore reads: the
+// longest file has 22594 lines of at most 49 units with CR and LF.
+constexpr size_t ALL_PRESETS_FILE_MAX_BYTES =
+    2 * static_cast<size_t>(AllPresetsLineCount(ALL_PRESETS_MAX_BLOCKS)) * (ALL_PRESETS_MAX_LINE + 2);
+
 // The backup text for the given blocks (blocks.size() / 32 of them).
 std::string BuildAllPresetsText(std::span<const uint8_t> memory);
 

@@ -252,21 +252,25 @@ bool DeviceLink::SendPendingSavePreset() {
     return false;
 }
 
-bool DeviceLink::SendAllPresetsBlock(unsigned n) {
-    const std::string path = AllPresetsLoadPath();
-    if (path.empty()) return false;
-    // Read anew for every block, so that a file changed during the restore
-    // ends it rather than mixing two files; only as far as block n can reach.
-    const auto bytes = ReadFileBytes(path, AllPresetsBytesForBlock(n));
-    const auto block = bytes ? ReadAllPresetsBlock(*bytes, n) : std::nullopt;
-    if (!block) {
+bool DeviceLink::SendAllPresetsBlock(unsigned n) { return SendRestoreBlock(n, std::nullopt); }
+
+bool DeviceLink::SendRestoreBlock(unsigned n, std::optional<uint64_t> generation) {
+    std::array<uint8_t, 3 + ALL_PRESETS_BLOCK_BYTES> p{0x1C, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
+    {
         std::lock_guard lock(m_presetsMutex);
-        if (m_allPresetsLoadPath == path) m_allPresetsLoadPath.clear();
-        return false;
+        RestoreFile& r = m_restore;
+        if (r.path.empty() || (generation && *generation != r.generation)) return false;
+        // The held bytes are what goes out; a file replaced meanwhile ends the
+        // restore rather than leaving the user believing the new one was sent.
+        const auto block = StampFile(r.path) == r.stamp ? ReadAllPresetsBlock(r.bytes, n) : std::nullopt;
+        if (!block) {
+            r = RestoreFile{};
+            return false;
+        }
+        r.inFlight = static_cast<int>(n);
+        std::copy(block->begin(), block->end(), p.begin() + 3);
     }
     allPresetsWriteBlock = static_cast<int>(n);
-    std::array<uint8_t, 3 + ALL_PRESETS_BLOCK_BYTES> p{0x1C, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
-    std::copy(block->begin(), block->end(), p.begin() + 3);
     return QueuePacket(p);
 }
 
@@ -309,13 +313,32 @@ std::string DeviceLink::ChannelName(int channel) const {
 // ---- Whole-device backup and restore -------------------------------------------
 
 void DeviceLink::SetAllPresetsLoadPath(std::string path) {
+    const auto stamp = StampFile(path);
+    auto bytes = path.empty() ? std::nullopt : ReadFileBytes(path, ALL_PRESETS_FILE_MAX_BYTES);
+    if (!bytes) path.clear();
+    HoldAllPresetsFile(std::move(path), bytes ? std::move(*bytes) : std::vector<uint8_t>{}, stamp);
+}
+
+void DeviceLink::HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes, std::optional<FileStamp> stamp) {
     std::lock_guard lock(m_presetsMutex);
-    m_allPresetsLoadPath = std::move(path);
+    m_restore = RestoreFile{};
+    if (path.empty()) return;
+    m_restore.path = std::move(path);
+    m_restore.bytes = std::move(bytes);
+    m_restore.stamp = stamp;
+    m_restore.generation = ++m_restoreGenerations;
+    allPresetsWriteBlock = 0;
 }
 
 std::string DeviceLink::AllPresetsLoadPath() const {
     std::lock_guard lock(m_presetsMutex);
-    return m_allPresetsLoadPath;
+    return m_restore.path;
+}
+
+void DeviceLink::AbandonAllPresets() {
+    std::lock_guard lock(m_presetsMutex);
+    m_restore = RestoreFile{};
+    m_backup = Backup{};
 }
 
 std::optional<std::string> DeviceLink::TakeAllPresetsText() {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "link/file_bytes.h"
 #include "link/frame.h"
 #include "link/identify.h"
 #include "link/link_events.h"
@@ -192,8 +193,9 @@ public:
     bool SendFirmwareChecksum();                // FE checksum
     bool SendFirmwareBlockHid(uint8_t hi, uint8_t lo);  // FD hi lo 56 bytes
     bool SendFirmwareBlockTcp(uint8_t hi, uint8_t lo);  // the 518-byte frame
-    // Restore: block n of the file at AllPresetsLoadPath as 1C lo hi 32 values.
-    // A file that cannot be read or holds no such block ends the restore.
+    // Restore: block n of the held restore file as 1C lo hi 32 values. A
+    // file that holds no such block, or that was changed on disk since it was
+    // read, ends the restore.
     bool SendAllPresetsBlock(unsigned n);
 
     // A block's chunks are taken from its request until the block is whole;
@@ -261,9 +263,19 @@ public:
     void TcpFirmwareFrameSent(uint32_t generation);
 
     // ---- Whole-device backup and restore ----------------------------------
-    // UTF-8 path of the file a restore reads its blocks from.
+    // A restore sends the bytes that were checked: the file is read once,
+    // when it is chosen, and held until the restore ends. Setting a path
+    // reads that file now; an empty path (or one that cannot be read) ends
+    // the restore.
     void SetAllPresetsLoadPath(std::string path);
+    // The file's bytes as the caller read and checked them; stamp: the file
+    // as it was before that read, so a later change of it is noticed.
+    void HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes, std::optional<FileStamp> stamp);
+    // UTF-8 path of the held restore file; empty once the restore is over.
     std::string AllPresetsLoadPath() const;
+    // Ends whatever transfer runs: the restore's file is let go, so no
+    // further block goes out, and the backup being collected is dropped.
+    void AbandonAllPresets();
     // The completed backup text; null while blocks are missing or after the
     // backup failed (OnMessage(BackupIncomplete) told why). Taking it ends the
     // backup.
@@ -304,7 +316,18 @@ private:
     uint32_t m_tcpFwGeneration = 0;
 
     mutable std::mutex m_presetsMutex;
-    std::string m_allPresetsLoadPath;
+    struct RestoreFile {
+        std::string path;
+        std::vector<uint8_t> bytes;
+        std::optional<FileStamp> stamp;
+        // The block sent and not yet acknowledged; only its acknowledgement
+        // moves the chain on, so an answer for an earlier restore's block
+        // never starts a second chain.
+        int inFlight = -1;
+        uint64_t generation = 0;  // a new one for every file held
+    } m_restore;
+    uint64_t m_restoreGenerations = 0;
+    bool SendRestoreBlock(unsigned n, std::optional<uint64_t> generation);
     struct Backup {
         bool active = false;
         bool failed = false;

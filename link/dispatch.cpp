@@ -212,13 +212,23 @@ void DeviceLink::OnBackupBlock(std::span<const uint8_t> p) {
 
 void DeviceLink::OnRestoreAck(std::span<const uint8_t> p) {
     const int next = (p[1] | (p[2] << 8)) + 1;
-    allPresetsWriteBlock = next;
+    uint64_t generation;
+    {
+        // While a restore runs only the block in flight counts: an answer
+        // left from an earlier restore neither moves its count nor sends.
+        std::lock_guard lock(m_presetsMutex);
+        if (!m_restore.path.empty() && next - 1 != m_restore.inFlight) return;
+        m_restore.inFlight = -1;
+        generation = m_restore.generation;
+        allPresetsWriteBlock = next;
+    }
     int firmwareDate;
     {
         std::lock_guard lock(m_modelMutex);
         firmwareDate = m_model.firmwareDate;
     }
-    if (next < AllPresetsBlockTotal(firmwareDate)) SendAllPresetsBlock(static_cast<unsigned>(next));
+    // The file this acknowledgement belongs to, not one chosen since.
+    if (next < AllPresetsBlockTotal(firmwareDate)) SendRestoreBlock(static_cast<unsigned>(next), generation);
 }
 
 void DeviceLink::OnBootModeReply(LinkKind link) {

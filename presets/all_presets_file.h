@@ -11,11 +11,6 @@
 
 namespace kestra {
 
-// Past this many bytes no backup file holds anything a restore reads: the
-// longest file has 22594 lines of at most 49 units with CR and LF.
-constexpr size_t ALL_PRESETS_FILE_MAX_BYTES =
-    2 * static_cast<size_t>(AllPresetsLineCount(ALL_PRESETS_MAX_BLOCKS)) * (ALL_PRESETS_MAX_LINE + 2);
-
 struct AllPresetsCheck {
     bool accepted = false;
     int blocks = 0;  // the file's block count, N of its line count 32 x N + 2

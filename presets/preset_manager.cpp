@@ -8,7 +8,10 @@
 
 namespace kestra {
 
-PresetManager::PresetManager(DeviceLink& link) : m_link(link) {}
+PresetManager::PresetManager(DeviceLink& link, std::function<bool()> linkUp)
+    : m_link(link), m_linkUp(std::move(linkUp))
+{
+}
 
 int PresetManager::DeviceBlockTotal() const
 {
@@ -31,7 +34,7 @@ void PresetManager::EnableByFirmware()
 void PresetManager::Open()
 {
     m_savePath.clear();
-    m_link.SetAllPresetsLoadPath({});
+    m_link.AbandonAllPresets();
     m_state = PresetTransfer::Idle;
     m_seenReadBlock = m_seenWriteBlock = 0;
     m_blockTotal = ALL_PRESETS_MAX_BLOCKS;
@@ -44,6 +47,7 @@ void PresetManager::Open()
 void PresetManager::RunTransfer(PresetTransfer transfer)
 {
     m_state = transfer;
+    m_quietPolls = 0;
     for (int a = 0; a < PRESET_ACTION_COUNT; ++a) m_view.enabled[a] = false;
     m_view.enabled[transfer == PresetTransfer::Restore ? PRESET_RESTORE_ALL : PRESET_BACKUP_ALL] = true;
     UpdateProgress(0);
@@ -51,32 +55,32 @@ void PresetManager::RunTransfer(PresetTransfer transfer)
 
 TransferEnd PresetManager::BeginRestore(const std::string& utf8Path)
 {
-    const auto bytes = ReadFileBytes(utf8Path, ALL_PRESETS_FILE_MAX_BYTES);
+    // Stamped before the read: a file replaced from here on ends the restore
+    // at its next block instead of going out in part.
+    const auto stamp = StampFile(utf8Path);
+    auto bytes = ReadFileBytes(utf8Path, ALL_PRESETS_FILE_MAX_BYTES);
     int firmwareDate;
     {
         std::lock_guard lock(m_link.ModelMutex());
         firmwareDate = m_link.model().firmwareDate;
     }
     const AllPresetsCheck check = bytes ? CheckAllPresetsFile(*bytes, firmwareDate) : AllPresetsCheck{};
-    if (!check.accepted) {
-        m_link.SetAllPresetsLoadPath({});
-        // A refused file also ends a restore that ran: its chain stops here.
-        if (m_state == PresetTransfer::Restore) ReturnToIdle();
-        m_blockTotal = ALL_PRESETS_MAX_BLOCKS;
-        return TransferEnd::FileRefused;
-    }
+    // A refused file leaves a restore that runs alone.
+    if (!check.accepted) return TransferEnd::FileRefused;
     m_savePath.clear();
     m_blockTotal = check.blocks;
-    m_link.SetAllPresetsLoadPath(utf8Path);
+    // Replaces a restore that runs: only acknowledgements of the new file's
+    // blocks move the chain from here on, so one chain goes out.
+    m_link.AbandonAllPresets();
+    m_link.HoldAllPresetsFile(utf8Path, std::move(*bytes), stamp);
     m_seenReadBlock = m_seenWriteBlock = 0;
-    m_link.allPresetsWriteBlock = 0;
     RunTransfer(PresetTransfer::Restore);
     return TransferEnd::None;
 }
 
 void PresetManager::BeginBackup(std::string utf8Path)
 {
-    m_link.SetAllPresetsLoadPath({});
+    m_link.AbandonAllPresets();
     m_savePath = std::move(utf8Path);
     m_seenReadBlock = m_seenWriteBlock = 0;
     m_link.allPresetsReadBlock = 0;
@@ -88,27 +92,52 @@ TransferEnd PresetManager::Poll()
     const bool chainOver = m_link.AllPresetsLoadPath().empty();
     const int read = m_link.allPresetsReadBlock;
     const int write = m_link.allPresetsWriteBlock;
-    // The running transfer follows its own counter only; while idle either
-    // shows where an interrupted transfer stood.
+    bool moved = false;
+    // The running transfer follows its own counter only. An idle manager
+    // shows no bar: an answer that comes in after a transfer ended, or a
+    // count left from one, belongs to no transfer the user could follow.
     if (read != m_seenReadBlock) {
         m_seenReadBlock = read;
-        if (m_state != PresetTransfer::Restore) {
+        if (m_state == PresetTransfer::Backup) {
+            moved = true;
             const TransferEnd end = UpdateProgress(read);
             if (end != TransferEnd::None) return end;
         }
     }
     if (write != m_seenWriteBlock) {
         m_seenWriteBlock = write;
-        if (m_state != PresetTransfer::Backup) {
+        if (m_state == PresetTransfer::Restore) {
+            moved = true;
             const TransferEnd end = UpdateProgress(write);
             if (end != TransferEnd::None) return end;
         }
     }
+    if (m_state == PresetTransfer::Idle) return TransferEnd::None;
     if (m_state == PresetTransfer::Restore && chainOver) {
-        ReturnToIdle();
+        StopRunning(StopReason::FileChanged);
         return TransferEnd::RestoreShort;
     }
+    if (m_linkUp && !m_linkUp()) return StopRunning(StopReason::LinkLost);
+    m_quietPolls = moved ? 0 : m_quietPolls + 1;
+    if (m_quietPolls >= TRANSFER_SILENCE_POLLS) return StopRunning(StopReason::Silent);
     return TransferEnd::None;
+}
+
+TransferEnd PresetManager::Stop()
+{
+    return m_state == PresetTransfer::Idle ? TransferEnd::None : StopRunning(StopReason::Closed);
+}
+
+TransferEnd PresetManager::StopRunning(StopReason reason)
+{
+    // Let go first, so that no block goes out and none is collected while
+    // the message is shown.
+    m_link.AbandonAllPresets();
+    const bool restore = m_state == PresetTransfer::Restore;
+    m_lastStop = TransferStop{m_state, reason, restore ? m_link.allPresetsWriteBlock.load() : m_link.allPresetsReadBlock.load(),
+                              std::min(DeviceBlockTotal(), m_blockTotal)};
+    ReturnToIdle();
+    return TransferEnd::Stopped;
 }
 
 TransferEnd PresetManager::UpdateProgress(int count)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -35,7 +36,29 @@ enum class TransferEnd {
     RestoreShort,      // the restore stopped before its last block (the file changed or went away)
     BackupIncomplete,  // blocks were missing or out of range: nothing was written
     BackupUnwritable,  // the backup file could not be written
+    Stopped,           // ended before its last block: LastStop() says which, why and how far
 };
+
+// Why a running transfer was ended before its last block.
+enum class StopReason {
+    LinkLost,     // the USB device went away or the TCP connection closed
+    Silent,       // the processor sent nothing for TRANSFER_SILENCE_POLLS polls
+    Closed,       // the user closed the Preset Manager and agreed to stop it
+    FileChanged,  // the restore file was changed on disk
+};
+
+struct TransferStop {
+    PresetTransfer transfer = PresetTransfer::Idle;
+    StopReason reason = StopReason::LinkLost;
+    int done = 0;   // blocks the processor acknowledged (restore) or sent (backup)
+    int total = 0;  // blocks the transfer was to move
+};
+
+// A processor answers each block within tens of milliseconds and starts a
+// backup well within a second; five seconds (100 polls of 50 ms) without a
+// block means it has stopped. Polls are never closer than their period, so
+// this is at least five seconds however busy the machine is.
+constexpr int TRANSFER_SILENCE_POLLS = 100;
 
 struct PresetManagerView {
     bool barVisible = false;
@@ -47,7 +70,10 @@ struct PresetManagerView {
 
 class PresetManager {
 public:
-    explicit PresetManager(DeviceLink& link);
+    // linkUp: whether the USB device is open or the TCP link usable; a
+    // transfer ends at the first poll that finds it down. Without it (a link
+    // with no transport) only silence ends a transfer early.
+    explicit PresetManager(DeviceLink& link, std::function<bool()> linkUp = {});
 
     // The opening: abandons a transfer left from an earlier opening (a
     // restore chain stops at its next block), lays the bar out for the
@@ -64,8 +90,14 @@ public:
 
     // Every 50 ms. Reads the restore's load path before the counters, so a
     // chain that ended because its last block was acknowledged is never taken
-    // for one that stopped short.
+    // for one that stopped short. Ends a running transfer when the link is
+    // down or the processor has been silent too long.
     TransferEnd Poll();
+    // The user closes the Preset Manager: a running transfer ends (Stopped,
+    // reason Closed); None when nothing ran.
+    TransferEnd Stop();
+    // The last transfer that ended early, for its message.
+    const TransferStop& LastStop() const { return m_lastStop; }
 
     PresetTransfer State() const { return m_state; }
     const PresetManagerView& View() const { return m_view; }
@@ -77,8 +109,12 @@ private:
     void ReturnToIdle();
     void EnableByFirmware();
     void RunTransfer(PresetTransfer transfer);
+    TransferEnd StopRunning(StopReason reason);
 
     DeviceLink& m_link;
+    std::function<bool()> m_linkUp;
+    int m_quietPolls = 0;
+    TransferStop m_lastStop;
     PresetTransfer m_state = PresetTransfer::Idle;
     std::string m_savePath;  // UTF-8
     int m_seenReadBlock = 0;

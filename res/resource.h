@@ -332,6 +332,15 @@
 #define IDS_BACKUP_INCOMPLETE 890
 #define IDS_FILE_NOT_WRITTEN 891
 #define IDS_FILE_NOT_READ 892
+// A backup or restore that ended before its last block: %1 blocks done of
+// %2, %3 the reason; and the question before closing over a running one.
+#define IDS_BACKUP_STOPPED 900
+#define IDS_RESTORE_STOPPED 901
+#define IDS_STOP_LINK_LOST 902
+#define IDS_STOP_SILENT 903
+#define IDS_STOP_CLOSED 904
+#define IDS_STOP_FILE_CHANGED 905
+#define IDS_STOP_TRANSFER_QUESTION 906
 // The framework's message of DDV_MaxChars ("%1": the limit).
 #define AFX_IDP_PARSE_STRING_SIZE 0xF111
 

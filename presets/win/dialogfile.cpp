@@ -1,11 +1,14 @@
 #include "presets/win/dialogfile.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "app/app_globals.h"
 #include "app/messages.h"
 #include "controls/bitmap_draw.h"
 #include "framework/app.h"
+#include "framework/msgbox.h"
 #include "presets/pc_file.h"
 #include "presets/win/pc_file_dialogs.h"
 #include "res/bitmap_ids.h"
@@ -33,14 +36,43 @@ SecondaryDialogLook PresetManagerLook()
 UINT EndMessage(TransferEnd end)
 {
     switch (end) {
-    case TransferEnd::FileRefused:
-    case TransferEnd::RestoreShort: return IDS_FILE_MISMATCH;
+    case TransferEnd::FileRefused: return IDS_FILE_MISMATCH;
     case TransferEnd::BackupIncomplete: return IDS_BACKUP_INCOMPLETE;
     case TransferEnd::BackupUnwritable: return IDS_FILE_NOT_WRITTEN;
+    case TransferEnd::RestoreShort:
+    case TransferEnd::Stopped:
     case TransferEnd::None:
     case TransferEnd::Done: break;
     }
     return 0;
+}
+
+constexpr std::pair<StopReason, UINT> STOP_REASON_TEXTS[] = {
+    {StopReason::LinkLost, IDS_STOP_LINK_LOST},
+    {StopReason::Silent, IDS_STOP_SILENT},
+    {StopReason::Closed, IDS_STOP_CLOSED},
+    {StopReason::FileChanged, IDS_STOP_FILE_CHANGED},
+};
+
+void Replace(CString& text, const wchar_t* mark, const CString& with)
+{
+    std::wstring s(text.GetString());
+    const std::wstring m(mark);
+    if (const size_t at = s.find(m); at != std::wstring::npos) s.replace(at, m.size(), with.GetString());
+    text = s.c_str();
+}
+
+// Which transfer, how far it got and why, in the interface language.
+CString StopMessage(const TransferStop& stop)
+{
+    CString text = LoadAppString(stop.transfer == PresetTransfer::Restore ? IDS_RESTORE_STOPPED : IDS_BACKUP_STOPPED);
+    UINT reason = IDS_STOP_LINK_LOST;
+    for (const auto& [r, id] : STOP_REASON_TEXTS)
+        if (r == stop.reason) reason = id;
+    Replace(text, L"%1", std::to_wstring(stop.done).c_str());
+    Replace(text, L"%2", std::to_wstring(stop.total).c_str());
+    Replace(text, L"%3", LoadAppString(reason));
+    return text;
 }
 
 }  // namespace
@@ -58,8 +90,8 @@ const MessageMap* CDialogFile::ClassMessageMap() noexcept
     return &map;
 }
 
-CDialogFile::CDialogFile(DeviceLink& link, CWnd* parent)
-    : CSecondaryDialog(IDD_PRESET_MANAGER, parent, PresetManagerLook()), m_manager(link)
+CDialogFile::CDialogFile(DeviceLink& link, std::function<bool()> linkUp, CWnd* parent)
+    : CSecondaryDialog(IDD_PRESET_MANAGER, parent, PresetManagerLook()), m_manager(link, std::move(linkUp))
 {
 }
 
@@ -94,6 +126,18 @@ void CDialogFile::Show(TransferEnd end)
         if (HWND button = GetDlgItemHandle(PRESET_MANAGER_BUTTONS[a].id))
             ::EnableWindow(button, view.enabled[a]);
     if (const UINT message = EndMessage(end)) AppMessageBox(m_hWnd, message);
+    if (end == TransferEnd::Stopped || end == TransferEnd::RestoreShort)
+        AfxMessageBoxEx(m_hWnd, StopMessage(m_manager.LastStop()), g_appTitle, MB_OK, g_langId);
+}
+
+void CDialogFile::OnCancel()
+{
+    if (m_manager.State() != PresetTransfer::Idle &&
+        AppMessageBox(m_hWnd, IDS_STOP_TRANSFER_QUESTION, MB_YESNO) != IDYES)
+        return;
+    // The transfer may have ended by itself while the question was open.
+    Show(m_manager.Stop());
+    CSecondaryDialog::OnCancel();
 }
 
 void CDialogFile::OnSingleAction(UINT id)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "controls/secondarydialog.h"
 #include "link/device_link.h"
@@ -35,7 +36,8 @@ inline constexpr std::array<int, 5> PRESET_SINGLE_ACTION_IDS = {
 
 class CDialogFile : public CSecondaryDialog {
 public:
-    explicit CDialogFile(DeviceLink& link, CWnd* parent = nullptr);
+    // linkUp: whether a link to the processor is up (see PresetManager).
+    explicit CDialogFile(DeviceLink& link, std::function<bool()> linkUp = {}, CWnd* parent = nullptr);
 
     const PresetManager& Manager() const { return m_manager; }
 
@@ -44,6 +46,9 @@ protected:
     BOOL OnInitDialog() override;
     // Enter never closes the Preset Manager.
     void OnOK() override {}
+    // Closing over a running transfer asks first, and ends it with its
+    // message when the user agrees; it never drops one silently.
+    void OnCancel() override;
     void OnSingleAction(UINT id);
     void OnLoadAllFromPc();
     void OnSaveAllToPc();

@@ -16,7 +16,7 @@ namespace kestra {
 
 void CKestraDlg::OnPresetManager()
 {
-    CDialogFile dialog(m_link);
+    CDialogFile dialog(m_link, [this] { return m_timers.readBack().LinkUp(); });
     dialog.DoModal();
 }
 

@@ -244,13 +244,70 @@ TEST_CASE("backup: written when every block is in, reported when not or when the
     }
 }
 
-TEST_CASE("an interrupted transfer's count shows at the next opening until a transfer completes")
+// Closing over a transfer ends it, so the next opening finds no transfer to
+// follow: neither a count left on the link nor an acknowledgement that comes
+// in after the restore was stopped shows a bar on the idle manager.
+TEST_CASE("an idle manager shows no bar for counts that belong to no running transfer")
 {
     Manager f(201007);
     f.link.allPresetsReadBlock = 120;
     f.manager.Open();
     CHECK(f.manager.Poll() == TransferEnd::None);
-    CHECK(f.manager.View().barVisible);
-    CHECK(f.manager.View().barPosition == 120);
+    CHECK_FALSE(f.manager.View().barVisible);
+
+    File file(BackupFile(706), "stopped.ini");
+    REQUIRE(f.manager.BeginRestore(file.path.string()) == TransferEnd::None);
+    f.link.SendAllPresetsBlock(0);
+    for (int b = 0; b < 3; ++b) {
+        const auto sent = SentPayloads(f.link);
+        REQUIRE(sent.size() == 1);
+        ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
+        CHECK(f.manager.Poll() == TransferEnd::None);
+    }
+    CHECK(f.manager.View().barPosition == 3);
+    CHECK(f.manager.Stop() == TransferEnd::Stopped);
+    CHECK_FALSE(f.manager.View().barVisible);
+    // Block 3 was in flight; its acknowledgement comes after the stop.
+    const auto inFlight = SentPayloads(f.link);
+    REQUIRE(inFlight.size() == 1);
+    ReplyTcp(f.link, Bytes{0x12, inFlight[0][1], inFlight[0][2]});
+    CHECK(f.manager.Poll() == TransferEnd::None);
+    CHECK_FALSE(f.manager.View().barVisible);
     CHECK(f.manager.State() == PresetTransfer::Idle);
+    CHECK(SentPayloads(f.link).empty());
+    CHECK(f.manager.View().enabled[PRESET_RESTORE_ALL]);
 }
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+
+// A write that fails part-way (the file-size limit stands in for a full
+// disk): the file that was there keeps every byte and no temporary file
+// stays beside it. The backup and the preset text file are both written so.
+TEST_CASE("a file that cannot be written whole leaves the old one as it was")
+{
+    const auto path = UniqueTempPath("full_disk.ini");
+    const Bytes old = AllPresetsFileBytes("2\r\n16706\r\n");
+    REQUIRE(WriteFileBytes(path.string(), old));
+    const Bytes larger(64 * 1024, 0x31);
+
+    struct rlimit saved{};
+    REQUIRE(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    REQUIRE(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool written = WriteFileBytes(path.string(), larger);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    CHECK_FALSE(written);
+    CHECK(ReadFileBytes(path.string()) == old);
+    CHECK_FALSE(std::filesystem::exists(TemporaryFileFor(path.string())));
+    CHECK(WriteFileBytes(path.string(), larger));  // with room, the file is replaced
+    CHECK(ReadFileBytes(path.string()) == larger);
+    CHECK_FALSE(std::filesystem::exists(TemporaryFileFor(path.string())));
+    std::filesystem::remove(path);
+}
+#endif

@@ -18,7 +18,8 @@ bool Prepare(LANGID language)
 
 }  // namespace
 
-ConnectedWindow::ConnectedWindow(int screenDpi, LANGID language) : prepared(Prepare(language))
+ConnectedWindow::ConnectedWindow(int screenDpi, LANGID language, std::vector<emu::FaultRule> faults)
+    : prepared(Prepare(language)), emulator(std::move(faults), 1)
 {
     KestraDlgOptions options = OptionsFor(emulator.Port(), hid);
     options.screenDpi = screenDpi;

@@ -21,8 +21,9 @@
 namespace kestra::test {
 
 struct ConnectedWindow {
-    // screenDpi 0 keeps the screen's own; texts in `language`.
-    explicit ConnectedWindow(int screenDpi = 0, LANGID language = 1033);
+    // screenDpi 0 keeps the screen's own; texts in `language`; the
+    // emulator's faults apply to each connection afresh.
+    explicit ConnectedWindow(int screenDpi = 0, LANGID language = 1033, std::vector<emu::FaultRule> faults = {});
     ~ConnectedWindow();
     ConnectedWindow(const ConnectedWindow&) = delete;
     ConnectedWindow& operator=(const ConnectedWindow&) = delete;
@@ -36,7 +37,7 @@ struct ConnectedWindow {
     std::vector<std::string> StopLog();
 
     bool prepared;
-    LoopbackEmulator emulator{{}, 1};
+    LoopbackEmulator emulator;
     FakeHidTransport hid;
     std::unique_ptr<CKestraDlg> dlg;
     CWinApp app;

@@ -180,7 +180,7 @@ void LoopbackEmulator::Serve(uintptr_t handle)
             m_processor.DiscardReplies();
         if (m_processor.HasReply() && Clock::now() >= nextReply) {
             session.Pump(m_paceMs > 0 ? 1 : m_processor.PendingReplies());
-            nextReply = Clock::now() + std::chrono::milliseconds(m_paceMs);
+            nextReply = Clock::now() + std::chrono::milliseconds(m_paceMs.load());
         }
         std::vector<uint8_t> out = session.HasOutput() ? session.TakeBytes() : std::vector<uint8_t>{};
         const bool closed = session.Closed();

@@ -28,6 +28,8 @@ public:
     void WithProcessor(const std::function<void(emu::Processor&)>& f);
     // Stops answering: commands are still read, no reply goes out.
     void SetSilent(bool silent) { m_silent = silent; }
+    // A slower or faster processor from the next reply on.
+    void SetPace(int paceMs) { m_paceMs = paceMs; }
     int Connections() const { return m_connections.load(); }
     // Faults for the replies from now on, in the open connection too.
     void SetFaults(std::vector<emu::FaultRule> faults);
@@ -54,7 +56,7 @@ private:
     emu::LogSink m_log;
     int m_logVersion = 0;
     int m_faultsVersion = 0;
-    int m_paceMs;
+    std::atomic<int> m_paceMs;
     uintptr_t m_listen;
     uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -1,0 +1,299 @@
+// Whole-device backup and restore through the link's real threads: over TCP
+// to the emulator on loopback, and over USB to the emulator behind the fake
+// HID device. The Preset Manager's core polls as its dialog does; a cut link
+// or a processor gone silent in the middle of a transfer must end it, and the
+// next transfer must work once the processor is back.
+#include <doctest/doctest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "link/all_presets.h"
+#include "link/file_bytes.h"
+#include "link/hid_fake.h"
+#include "link/hid_link.h"
+#include "link/tcp_link.h"
+#include "presets/preset_manager.h"
+#include "temp_path.h"
+#include "unit/link_test_util.h"
+#include "tests/wait_until.h"
+#include "tools/emulator/device_kind.h"
+#include "tools/emulator/session.h"
+#ifndef _WIN32
+#include "tools/emulator/posix/tcp_server.h"
+#endif
+
+#ifndef _WIN32
+
+namespace kestra {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int CUT_AT = 300;  // the block in the middle where the link goes or the processor falls silent
+constexpr int BLOCKS = 706;  // the emulator's firmware date is from 201007 on
+
+struct NoHidEvents : HidLinkEvents {};
+
+// One processor on one link, and the program's link to it.
+struct Bench {
+    test::LinkFixture f;
+    emu::Processor processor;
+    LinkKind kind;
+    // TCP
+    std::unique_ptr<emu::TcpServer> server;
+    std::atomic<bool> serverStop{false};
+    std::thread serverThread;
+    std::unique_ptr<TcpLink> tcp;
+    // USB
+    FakeHidTransport transport;
+    NoHidEvents hidEvents;
+    emu::Session session{processor, emu::LinkKind::Hid};
+    std::unique_ptr<HidLink> hid;
+    std::string usbPath;
+    int plugs = 0;
+
+    Bench(LinkKind k, std::vector<emu::FaultRule> faults) : kind(k)
+    {
+        processor.SetDevice(*emu::FindDeviceKind("16ch"), emu::kDefaultFirmwareDate);
+        processor.FillPattern(4);
+        if (kind == LinkKind::Tcp) {
+            emu::ServerOptions options;
+            options.port = 0;
+            options.paceMs = 1;
+            options.faults = std::move(faults);
+            server = std::make_unique<emu::TcpServer>(processor, options, nullptr);
+            std::string error;
+            REQUIRE(server->Listen(error));
+            serverThread = std::thread([this] { server->Run(serverStop); });
+            tcp = std::make_unique<TcpLink>(f.link, net::Endpoint{KESTRA_TCP_ADDRESS, server->Port()},
+                                            TcpLinkTiming{.reconnectMs = 50, .sendCycleMs = 1, .idlePollMs = 1});
+            tcp->Start();
+        } else {
+            session.SetFaults(std::move(faults));
+            hid = std::make_unique<HidLink>(f.link, transport, hidEvents, [] { return 0; },
+                                            HidLinkTiming{.holdOffMs = 5, .perInterfaceMs = 1, .pumpCycleMs = 1, .readPollMs = 20});
+            Plug();
+            hid->Start();
+        }
+    }
+    ~Bench()
+    {
+        if (tcp) tcp->Stop();
+        if (hid) hid->Stop();
+        serverStop = true;
+        if (serverThread.joinable()) serverThread.join();
+    }
+
+    void Plug()
+    {
+        usbPath = "dsp" + std::to_string(++plugs);
+        session.Reconnect();
+        auto port = transport.Plug(usbPath, HID_VENDOR_ID, HID_PRODUCT_ID);
+        port->SetResponder([this](const HidReport& report, FakeHidPort& p) {
+            session.FeedReport(report);  // the pump thread only
+            while (session.Pump(1) > 0)
+                while (auto reply = session.TakeReport()) p.PushInput(*reply);
+        });
+    }
+
+    bool LinkUp() const { return f.link.hidConnected == 1 || (tcp && tcp->GetState() != TCP_STATE_CLOSED); }
+
+    // Linked and identified (the firmware date picks the block total).
+    bool Identified()
+    {
+        if (!test::WaitUntil([&] { return LinkUp(); }, 5000)) return false;
+        f.link.deviceInfoReceived = 0;
+        f.link.SendInfoQuery();
+        return test::WaitUntil([&] { return f.link.deviceInfoReceived == 1; }, 5000);
+    }
+
+    // The USB processor that closed its end is pulled out once the program
+    // has taken every block it sent; the TCP one has closed its connection
+    // itself.
+    void CutWhenClosed()
+    {
+        if (kind != LinkKind::Hid) return;
+        CHECK(test::WaitUntil([&] {
+            return session.Closed() && (f.link.allPresetsReadBlock == CUT_AT || f.link.allPresetsWriteBlock == CUT_AT);
+        }, 10000));
+        transport.Unplug(usbPath);
+    }
+    void Back()
+    {
+        if (kind == LinkKind::Hid && !LinkUp()) Plug();
+    }
+};
+
+// Polls as the dialog's 50 ms timer does until the transfer ends. A poll
+// stands for 50 ms: while blocks flow they come far faster than one per
+// poll, and once the processor has stopped, the polls run out at once.
+TransferEnd PollToEnd(Bench& b, PresetManager& manager)
+{
+    TransferEnd end = TransferEnd::None;
+    for (int i = 0; end == TransferEnd::None && i < 100000; ++i) {
+        end = manager.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(i < 2000 ? 5 : 1));
+    }
+    return end;
+}
+
+Bytes Memory(uint8_t seed)
+{
+    Bytes m(BLOCKS * ALL_PRESETS_BLOCK_BYTES);
+    for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<uint8_t>(i * 13 + seed);
+    return m;
+}
+
+std::string BackupFileOf(const Bytes& memory, const std::string& name)
+{
+    const std::string path = test::Utf8Path(test::UniqueTempPath(name));
+    REQUIRE(WriteFileBytes(path, AllPresetsFileBytes(BuildAllPresetsText(memory))));
+    return path;
+}
+
+bool SameBlocks(const Bytes& a, const Bytes& b, int from, int to)
+{
+    const size_t n = ALL_PRESETS_BLOCK_BYTES;
+    return std::equal(a.begin() + from * n, a.begin() + to * n, b.begin() + from * n);
+}
+
+std::string Name(LinkKind k) { return k == LinkKind::Tcp ? "TCP" : "USB"; }
+
+}  // namespace
+
+TEST_CASE("a backup or restore cut off or met with silence in the middle ends with its report; the next one works")
+{
+    struct Row {
+        const char* what;
+        PresetTransfer transfer;
+        emu::FaultRule fault;
+        StopReason reason;
+    };
+    const Row rows[] = {
+        {"backup, link cut", PresetTransfer::Backup, {emu::FaultKind::Close, 0x11, CUT_AT}, StopReason::LinkLost},
+        {"backup, processor silent", PresetTransfer::Backup, {emu::FaultKind::Drop, 0x11, CUT_AT, BLOCKS - CUT_AT},
+         StopReason::Silent},
+        {"restore, link cut", PresetTransfer::Restore, {emu::FaultKind::Close, 0x12, CUT_AT}, StopReason::LinkLost},
+        {"restore, processor silent", PresetTransfer::Restore, {emu::FaultKind::Drop, 0x12, CUT_AT}, StopReason::Silent},
+    };
+    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Hid}) {
+        for (const Row& row : rows) {
+            CAPTURE(Name(kind));
+            const std::string what = row.what;
+            CAPTURE(what);
+            Bench b(kind, {row.fault});
+            REQUIRE(b.Identified());
+            PresetManager manager(b.f.link, [&] { return b.LinkUp(); });
+            manager.Open();
+            const Bytes old = b.processor.PresetMemory();
+            const Bytes restored = Memory(77);
+            const std::string restorePath = BackupFileOf(restored, "cut_restore.ini");
+            const std::string backupPath = test::Utf8Path(test::UniqueTempPath("cut_backup.ini"));
+
+            const auto start = [&] {
+                if (row.transfer == PresetTransfer::Backup) {
+                    manager.BeginBackup(backupPath);
+                    b.f.link.SendBackupRequest();
+                } else {
+                    REQUIRE(manager.BeginRestore(restorePath) == TransferEnd::None);
+                    b.f.link.SendAllPresetsBlock(0);
+                }
+            };
+            start();
+            if (row.reason == StopReason::LinkLost) b.CutWhenClosed();
+            CHECK(PollToEnd(b, manager) == TransferEnd::Stopped);
+            const TransferStop& stop = manager.LastStop();
+            CHECK(stop.transfer == row.transfer);
+            CHECK(stop.reason == row.reason);
+            CHECK(stop.done == CUT_AT);
+            CHECK(stop.total == BLOCKS);
+            CHECK(manager.State() == PresetTransfer::Idle);
+            CHECK(manager.View().enabled[PRESET_RESTORE_ALL]);
+            CHECK(manager.View().enabled[PRESET_BACKUP_ALL]);
+            CHECK_FALSE(manager.View().barVisible);
+            CHECK_FALSE(std::filesystem::exists(backupPath));
+            if (row.transfer == PresetTransfer::Restore) {
+                // The file's first blocks up to the one cut off, the old rest.
+                const Bytes held = b.processor.PresetMemory();
+                CHECK(SameBlocks(held, restored, 0, CUT_AT + 1));
+                CHECK(SameBlocks(held, old, CUT_AT + 1, BLOCKS));
+            }
+
+            b.Back();
+            REQUIRE(b.Identified());
+            start();
+            CHECK(PollToEnd(b, manager) == TransferEnd::Done);
+            if (row.transfer == PresetTransfer::Backup) {
+                const auto written = ReadFileBytes(backupPath);
+                REQUIRE(written);
+                CHECK(*written == AllPresetsFileBytes(BuildAllPresetsText(b.processor.PresetMemory())));
+            } else {
+                CHECK(b.processor.PresetMemory() == restored);
+            }
+            std::filesystem::remove(backupPath);
+            std::filesystem::remove(restorePath);
+        }
+    }
+}
+
+TEST_CASE("a restore sends the file it checked: replaced by another backup on the way, none of the new one goes out")
+{
+    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Hid}) {
+        CAPTURE(Name(kind));
+        Bench b(kind, {});
+        REQUIRE(b.Identified());
+        PresetManager manager(b.f.link, [&] { return b.LinkUp(); });
+        manager.Open();
+        const Bytes first = Memory(1), second = Memory(2);
+        const std::string path = BackupFileOf(first, "replaced.ini");
+        REQUIRE(manager.BeginRestore(path) == TransferEnd::None);
+        b.f.link.SendAllPresetsBlock(0);
+        REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= 257; }, 20000));
+        REQUIRE(WriteFileBytes(path, AllPresetsFileBytes(BuildAllPresetsText(second))));
+        const TransferEnd end = PollToEnd(b, manager);
+        CAPTURE(static_cast<int>(end));
+        const Bytes held = b.processor.PresetMemory();
+        const int stored = b.processor.restoreBlocksStored;
+        REQUIRE(stored >= 257);
+        CHECK(SameBlocks(held, first, 0, stored));
+        // Whatever ended it, nothing of the second file reached the processor
+        // and a restore that stopped short is not called done.
+        for (int blk = 0; blk < BLOCKS; ++blk)
+            if (!SameBlocks(held, first, blk, blk + 1)) CHECK_FALSE(SameBlocks(held, second, blk, blk + 1));
+        CHECK((end == TransferEnd::Done) == (stored == BLOCKS));
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_CASE("a second restore started during one ends the first: one chain of blocks goes out")
+{
+    for (LinkKind kind : {LinkKind::Tcp, LinkKind::Hid}) {
+        CAPTURE(Name(kind));
+        Bench b(kind, {});
+        REQUIRE(b.Identified());
+        PresetManager manager(b.f.link, [&] { return b.LinkUp(); });
+        manager.Open();
+        const Bytes first = Memory(1), second = Memory(2);
+        const std::string firstPath = BackupFileOf(first, "first.ini");
+        const std::string secondPath = BackupFileOf(second, "second.ini");
+        REQUIRE(manager.BeginRestore(firstPath) == TransferEnd::None);
+        b.f.link.SendAllPresetsBlock(0);
+        REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= 100; }, 20000));
+        REQUIRE(manager.BeginRestore(secondPath) == TransferEnd::None);
+        const int storedBefore = b.processor.restoreBlocksStored;
+        b.f.link.SendAllPresetsBlock(0);
+        CHECK(PollToEnd(b, manager) == TransferEnd::Done);
+        // Two chains would store more than the second file's blocks and the
+        // one the first had in flight.
+        CHECK(b.processor.restoreBlocksStored - storedBefore <= BLOCKS + 1);
+        CHECK(b.processor.PresetMemory() == second);
+        std::filesystem::remove(firstPath);
+        std::filesystem::remove(secondPath);
+    }
+}
+
+}  // namespace kestra
+
+#endif
