@@ -70,6 +70,24 @@ std::string StringIn(UINT id, LANGID language)
 
 std::string ItemText(HWND dialog, int id) { return WindowTextUtf8(::GetDlgItem(dialog, id)); }
 
+std::string CutText(HWND dialog, int id)
+{
+    HWND control = ::GetDlgItem(dialog, id);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    return extent.cx > client.right ? std::to_string(id) + " \"" + ItemText(dialog, id) + "\" " +
+                                          std::to_string(extent.cx) + " wide in " + std::to_string(client.right)
+                                    : std::string();
+}
+
 KestraDlgOptions OptionsFor(uint16_t port, FakeHidTransport& hid)
 {
     KestraDlgOptions options;

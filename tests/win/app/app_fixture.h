@@ -28,6 +28,10 @@ std::string StringIn(UINT id, LANGID language);
 // The text of a dialog's control, as UTF-8.
 std::string ItemText(HWND dialog, int id);
 
+// When the control's text, on one line in its own font, is wider than the
+// control: its id, text and both widths; else "".
+std::string CutText(HWND dialog, int id);
+
 // A main window that talks to the processor at this loopback port, with the
 // fake USB devices and without the single-instance rule (many windows, one
 // process).

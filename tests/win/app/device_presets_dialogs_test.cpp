@@ -29,6 +29,7 @@
 #include "window_pixels.h"
 
 using namespace kestra;
+using kestra::test::CutText;
 using kestra::test::ItemText;
 using kestra::test::Pause;
 using kestra::test::UiScript;
@@ -61,24 +62,6 @@ RECT ChildRect(HWND dialog, int id)
     ::GetWindowRect(child, &r);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
     return r;
-}
-
-// The control's text when it does not fit its window on one line, else "".
-std::string CutText(HWND dialog, int id)
-{
-    HWND control = ::GetDlgItem(dialog, id);
-    const std::string text = ItemText(dialog, id);
-    std::wstring wide(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-    wide.resize(static_cast<size_t>(::GetWindowTextW(control, wide.data(), static_cast<int>(wide.size()))));
-    HDC dc = ::GetDC(control);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
-    RECT client{};
-    ::GetClientRect(control, &client);
-    return extent.cx > client.right ? std::to_string(id) + " \"" + text + "\"" : std::string();
 }
 
 // A button's text as drawn: its string must fit across its face.

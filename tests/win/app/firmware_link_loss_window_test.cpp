@@ -29,6 +29,7 @@
 namespace {
 
 using kestra::test::ConnectedWindow;
+using kestra::test::CutText;
 using kestra::test::Do;
 using kestra::test::StringIn;
 using kestra::test::UiScript;
@@ -134,26 +135,6 @@ std::string BoxText(HWND box)
     wchar_t text[1024] = L"";
     ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
     return kestra::test::Narrow(text);
-}
-
-// The control's text when it is wider than the control, else "".
-std::string CutText(HWND parent, int id)
-{
-    HWND control = ::GetDlgItem(parent, id);
-    const std::string text = kestra::test::ItemText(parent, id);
-    std::wstring wide(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-    wide.resize(static_cast<size_t>(::GetWindowTextW(control, wide.data(), static_cast<int>(wide.size()))));
-    HDC dc = ::GetDC(control);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
-    RECT client{};
-    ::GetClientRect(control, &client);
-    return extent.cx > client.right ? "\"" + text + "\" is " + std::to_string(extent.cx) + " px in " +
-                                          std::to_string(client.right)
-                                    : std::string();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "window_pixels.h"
 
 using kestra::CKestraDlg;
+using kestra::test::CutText;
 using kestra::test::ItemText;
 using kestra::test::UiScript;
 using kestra::test::WaitFor;
@@ -331,25 +332,6 @@ constexpr std::pair<int, UINT> LANGUAGE_CAPTIONS[] = {
 constexpr int SIZED_BY_LAYOUT[] = {IDC_ID_CAPTION,   IDC_FREQ_CAPTION, IDC_Q_CAPTION,     IDC_GAIN_CAPTION,
                                    IDC_SCALE_TOP,    IDC_SCALE_BOTTOM, IDC_BYPASS_CAPTION, IDC_BTL_CAPTION,
                                    IDC_MASTER_CAPTION};
-
-// The caption's text when it is wider than its window, else nothing.
-std::string CutText(HWND hwnd, int id)
-{
-    HWND control = ::GetDlgItem(hwnd, id);
-    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    HDC dc = ::GetDC(control);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
-    RECT client{};
-    ::GetClientRect(control, &client);
-    return extent.cx > client.right ? std::to_string(id) + " \"" + ItemText(hwnd, id) + "\" " + std::to_string(extent.cx) +
-                                          " wide in " + std::to_string(client.right)
-                                    : std::string();
-}
 
 }  // namespace
 
