@@ -1,5 +1,6 @@
 #include "link/socket.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -39,8 +40,8 @@ int LastError() { return WSAGetLastError(); }
 bool WouldBlock(int e) { return e == WSAEWOULDBLOCK || e == WSAEINPROGRESS; }
 using PollFd = WSAPOLLFD;
 int PollOne(PollFd& p, int timeoutMs) { return WSAPoll(&p, 1, timeoutMs); }
-void SetNonBlocking(uintptr_t s, bool on) {
-    u_long mode = on ? 1 : 0;
+void SetNonBlocking(uintptr_t s) {
+    u_long mode = 1;
     ioctlsocket(static_cast<SOCKET>(s), FIONBIO, &mode);
 }
 // Older Windows never reports a refused connect through WSAPoll, so each
@@ -68,9 +69,8 @@ int PollOne(PollFd& p, int timeoutMs) {
     while (r < 0 && errno == EINTR);
     return r;
 }
-void SetNonBlocking(int s, bool on) {
-    int flags = fcntl(s, F_GETFL, 0);
-    fcntl(s, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK));
+void SetNonBlocking(int s) {
+    fcntl(s, F_SETFL, fcntl(s, F_GETFL, 0) | O_NONBLOCK);
 }
 int WaitConnected(int s, int timeoutMs) {
     PollFd p{};
@@ -115,7 +115,7 @@ IoResult TcpSocket::Connect(const Endpoint& ep, int timeoutMs, TcpSocket& out) {
     TcpSocket candidate;
     candidate.m_handle = static_cast<Handle>(s);
 
-    SetNonBlocking(candidate.m_handle, true);
+    SetNonBlocking(candidate.m_handle);
     if (connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
         if (!WouldBlock(LastError())) return IoResult::Error;
         const int r = WaitConnected(candidate.m_handle, timeoutMs);
@@ -126,7 +126,10 @@ IoResult TcpSocket::Connect(const Endpoint& ep, int timeoutMs, TcpSocket& out) {
         if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) != 0 || err != 0)
             return IoResult::Error;
     }
-    SetNonBlocking(candidate.m_handle, false);
+    // The socket stays non-blocking: every send and receive then waits
+    // through a poll with a bound, never inside the system call, so no thread
+    // of the link can be held by a processor that stops reading (and a Wine
+    // that may not wake a blocked send at a shutdown cannot hold it either).
     int one = 1;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
     out.m_handle = candidate.m_handle;
@@ -134,15 +137,27 @@ IoResult TcpSocket::Connect(const Endpoint& ep, int timeoutMs, TcpSocket& out) {
     return IoResult::Ok;
 }
 
-IoResult TcpSocket::Send(const uint8_t* data, size_t len) {
+IoResult TcpSocket::Send(const uint8_t* data, size_t len, int timeoutMs) {
     if (!Valid()) return IoResult::Closed;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (len > 0) {
         auto n = send(m_handle, reinterpret_cast<const char*>(data), static_cast<int>(len), kSendFlags);
         if (n < 0) {
+            const int e = LastError();
 #ifndef _WIN32
-            if (errno == EINTR) continue;
+            if (e == EINTR) continue;
 #endif
-            return IoResult::Error;
+            if (!WouldBlock(e)) return IoResult::Error;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return IoResult::Timeout;
+            PollFd p{};
+            p.fd = m_handle;
+            p.events = POLLOUT;
+            const int r = PollOne(p, static_cast<int>(left));
+            if (r == 0) return IoResult::Timeout;
+            if (r < 0) return IoResult::Error;
+            continue;  // writable, or an error the next send reports
         }
         data += n;
         len -= static_cast<size_t>(n);

@@ -50,8 +50,10 @@ public:
     bool Valid() const { return m_handle != kInvalid; }
 
     // Writes all bytes; one send call per frame unless the system takes only a
-    // part of it.
-    IoResult Send(const uint8_t* data, size_t len);
+    // part of it. Timeout when the peer has not taken them within timeoutMs
+    // (it stopped reading): the bytes may be partly sent, so the connection
+    // is of no more use.
+    IoResult Send(const uint8_t* data, size_t len, int timeoutMs);
 
     // Waits up to timeoutMs for data and reads what is there (at most cap
     // bytes). Closed when the peer closed the connection in order.

@@ -118,7 +118,7 @@ bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
     TcpFirmwareFrame fw;
     uint32_t fwGeneration = 0;
     if (m_link.PeekTcpFirmwareFrame(fw, fwGeneration)) {
-        auto r = conn.socket->Send(fw.data(), fw.size());
+        auto r = conn.socket->Send(fw.data(), fw.size(), m_timing.sendTimeoutMs);
         m_link.TcpFirmwareFrameSent(fwGeneration);
         if (r == net::IoResult::Ok && m_sendTap) m_sendTap(fw);
         if (r != net::IoResult::Ok) m_client.CloseIf(conn.generation);
@@ -127,7 +127,7 @@ bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
     std::lock_guard lock(m_sendConsumer);
     const auto* slot = m_link.serialTx.Front();
     if (!slot) return false;
-    auto r = conn.socket->Send(slot->bytes.data(), slot->length);
+    auto r = conn.socket->Send(slot->bytes.data(), slot->length, m_timing.sendTimeoutMs);
     if (r == net::IoResult::Ok && m_sendTap) m_sendTap(slot->View());
     // A frame whose send failed is dropped with the connection, as before;
     // frames queued behind it go out on the next connection.

@@ -7,8 +7,10 @@
 //              go to the serial receive ring and wake the dispatcher;
 //   dispatcher hands each received frame to the protocol core at once;
 //   send       writes at most one queued frame per 5 ms cycle, a pending
-//              firmware frame first, each frame in one write.
-// Stop() ends and joins all four; the program calls it before the DeviceLink
+//              firmware frame first, each frame in one write, within
+//              sendTimeoutMs.
+// Every wait of the four has a bound (the socket's too), so Stop() ends and
+// joins all four in bounded time; the program calls it before the DeviceLink
 // goes away.
 #pragma once
 
@@ -29,6 +31,10 @@ struct TcpLinkTiming {
     int reconnectMs = 1000;
     int connectTimeoutMs = 1000;
     int sendCycleMs = 5;
+    // A frame the processor has not taken by then (it stopped reading) ends
+    // the connection; the keeper connects anew. It also bounds how long a
+    // Stop can wait for the send thread.
+    int sendTimeoutMs = 3000;
     int idlePollMs = 5;
 };
 

@@ -16,7 +16,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then had_display=1; fi
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release --target kestra_emulator
 cmake --preset mingw-x64 >/dev/null
-cmake --build --preset mingw-x64 --target Kestra
+cmake --build --preset mingw-x64 --target Kestra kestra_window_state
 
 . scripts/wine-env.sh
 kestra_prepare_prefix
@@ -42,23 +42,17 @@ fi
 emulator_log="$root/build/run/emulator.log"
 mkdir -p "$(dirname "$emulator_log")"
 : >"$emulator_log"
-build/native-release/tools/kestra_emulator --port "$port" "$@" >>"$emulator_log" 2>&1 {lock_fd}>&- &
-emulator_pid=$!
-# Until it listens (or ends: --help ends it at once, and in order).
-for _ in $(seq 100); do
-  grep -q "listening on" "$emulator_log" && break
-  kill -0 "$emulator_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! kill -0 "$emulator_pid" 2>/dev/null; then
-  rc=0
-  wait "$emulator_pid" || rc=$?
-  emulator_pid=""
-  cat "$emulator_log"
-  [ "$rc" = 0 ] && exit 0
+if ! kestra_start_emulator build/native-release/tools/kestra_emulator "$port" "$emulator_log" "$@" {lock_fd}>&-; then
+  emulator_pid=$KESTRA_EMULATOR_PID
+  if [ -z "$emulator_pid" ]; then
+    # It ended by itself: --help ends it at once, and in order.
+    cat "$emulator_log"
+    [ "$KESTRA_EMULATOR_RC" = 0 ] && exit 0
+  fi
   echo "run: the emulator did not start (is port $port taken by another program?)" >&2
   exit 1
 fi
+emulator_pid=$KESTRA_EMULATOR_PID
 echo "run: emulator on 127.0.0.1:$port, its log in $emulator_log"
 
 exe="$root/build/mingw-x64/app/Kestra.exe"
@@ -74,6 +68,7 @@ if [ "$had_display" = 1 ]; then
   "$KESTRA_WINE" "$exe" {lock_fd}>&-
 else
   # Headless: on an X screen of its own, let the program come up and read the
-  # processor back, take the picture, then close the window as a user would.
-  KESTRA_SHOT_DELAY=${KESTRA_SHOT_DELAY:-4} bash scripts/screenshot.sh "$exe" "$root/build/screenshot.png" "$lang" {lock_fd}>&-
+  # processor back (the emulator's log shows when), take the picture, then
+  # close the window as a user would.
+  KESTRA_SHOT_PROCESSOR_LOG=$emulator_log bash scripts/screenshot.sh "$exe" "$root/build/screenshot.png" "$lang" {lock_fd}>&-
 fi

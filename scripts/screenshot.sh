@@ -7,7 +7,13 @@
 # found: each would see the other's screen.) Fails with a message, and leaves
 # no picture behind, when no screenshot could be made.
 # Usage: screenshot.sh Kestra.exe out.png [language id, 2052 by default]
-# KESTRA_SHOT_DELAY: seconds between the window showing and the picture.
+# The picture waits (at most KESTRA_SHOT_WAIT seconds, 60 by default) until
+# no dialog is over the window and, with a processor to meet, until the
+# program is connected to it and its read-back answered and over.
+# KESTRA_SHOT_PROCESSOR_LOG: the log of an emulator that already serves the
+# program's port (the run command's); KESTRA_SHOT_EMULATOR: an emulator to
+# serve it here, for as long as the program runs (the caller holds the port's
+# lock, scripts/with-port-lock.sh).
 set -euo pipefail
 exe=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -21,7 +27,9 @@ mkdir -p "$(dirname "$out")"
 
 work=$(mktemp -d)
 app=""
+KESTRA_EMULATOR_PID=""
 cleanup() {
+  if [ -n "$KESTRA_EMULATOR_PID" ]; then kill "$KESTRA_EMULATOR_PID" 2>/dev/null || true; wait "$KESTRA_EMULATOR_PID" 2>/dev/null || true; fi
   if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
     timeout 60 "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
     kill "$app" 2>/dev/null || true
@@ -33,6 +41,20 @@ cleanup() {
 }
 kestra_trap_private_session cleanup
 kestra_begin_private_session || { echo "screenshot: no X screen or Wine prefix of our own, no screenshot" >&2; exit 1; }
+
+processor_log=${KESTRA_SHOT_PROCESSOR_LOG:-}
+if [ -n "${KESTRA_SHOT_EMULATOR:-}" ]; then
+  processor_log=$work/emulator.log
+  kestra_start_emulator "$KESTRA_SHOT_EMULATOR" 6000 "$processor_log" || {
+    echo "screenshot: the emulator did not listen on port 6000:" >&2
+    cat "$processor_log" >&2
+    exit 1
+  }
+fi
+# What the window shows, read from outside (the helper beside the program).
+state_helper=$(dirname "$exe")/../tools/kestra_window_state.exe
+[ -f "$state_helper" ] || { echo "screenshot: no $state_helper (build its target kestra_window_state)" >&2; exit 1; }
+window_state() { timeout 30 "$KESTRA_WINE" "$state_helper" 2>&1 </dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
 # The program reads its interface language from DspLanguage.ini in its
 # working folder (the id, little-endian).
@@ -71,7 +93,42 @@ if [ "${width:-0}" -lt 700 ]; then
   echo "screenshot: the main window did not come up past the model chooser in 30 s; no screenshot" >&2
   exit 1
 fi
-sleep "${KESTRA_SHOT_DELAY:-1.5}"  # let the first paints (and the read-back) land
+# The picture shows the state the window settled in, not whatever a fixed
+# delay caught: no dialog over it (the read-back's progress dialog is modal)
+# twice in a row and, with a processor, the program connected to it (its log
+# says so, with no end of that connection after) and the read-back's last
+# block (EqUser3) answered. The connection text is no sign of the TCP link:
+# it names the USB link's state, and a TCP link shows in the indicators.
+read_back_answered() {
+  [ -z "$processor_log" ] && return 0
+  [ "$(grep -E '^-- (program connected|connection ended)' "$processor_log" | tail -n 1)" = "-- program connected" ] &&
+    grep -q "^tx .*EqUser3 chunk" "$processor_log"
+}
+wait_s=${KESTRA_SHOT_WAIT:-60}
+waited_for="no dialog over the main window"
+[ -z "$processor_log" ] ||
+  waited_for="the program connected to the processor, its read-back (EqUser3) answered and no dialog over the main window"
+settled=0
+state=""
+deadline=$(( $(date +%s) + wait_s ))
+while [ "$(date +%s)" -lt "$deadline" ]; do
+  rc=0
+  state=$(window_state) || rc=$?
+  if [ "$rc" = 0 ] && read_back_answered; then
+    settled=$((settled + 1))
+    [ "$settled" -ge 2 ] && break
+  else
+    settled=0
+  fi
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.5
+done
+if [ "$settled" -lt 2 ]; then
+  echo "screenshot: waited $wait_s s for $waited_for; the window shows: ${state:-nothing}" >&2
+  read_back_answered || echo "screenshot: the processor's log ($processor_log) shows no read-back answered on a live connection" >&2
+  exit 1
+fi
+echo "screenshot: ${processor_log:+connected, read back, }settled: $state"
 geometry=$(xdotool getwindowgeometry --shell "$window" |
            awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{printf "%dx%d+%d+%d", w, h, x, y}')
 if ! import -window root -crop "$geometry" "$out" || [ ! -s "$out" ]; then

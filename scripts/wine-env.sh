@@ -216,3 +216,27 @@ kestra_run() {
   KESTRA_CHILD=""
   return "$rc"
 }
+
+# Starts the processor emulator $1 on port $2, its output and log appended to
+# the file $3, further arguments its own; KESTRA_EMULATOR_PID names it. Returns
+# once it listens (0), or when it ended first or did not listen within 20 s
+# (1; an emulator that ended has been waited for, its exit code in
+# KESTRA_EMULATOR_RC, and KESTRA_EMULATOR_PID is empty).
+kestra_start_emulator() {
+  local emulator=$1 port=$2 log=$3
+  shift 3
+  "$emulator" --port "$port" "$@" >>"$log" 2>&1 </dev/null &
+  KESTRA_EMULATOR_PID=$!
+  KESTRA_EMULATOR_RC=""
+  for _ in $(seq 200); do
+    grep -q "listening on" "$log" && return 0
+    kill -0 "$KESTRA_EMULATOR_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$KESTRA_EMULATOR_PID" 2>/dev/null; then
+    KESTRA_EMULATOR_RC=0
+    wait "$KESTRA_EMULATOR_PID" || KESTRA_EMULATOR_RC=$?
+    KESTRA_EMULATOR_PID=""
+  fi
+  return 1
+}

@@ -43,7 +43,7 @@ void SendFrame(net::TcpSocket& socket, std::vector<uint8_t> payload, std::vector
     std::vector<uint8_t> frame(SERIAL_FRAME_MAX);
     frame.resize(EncodeSerialFrame(SERIAL_START_HOST, payload, frame));
     before.insert(before.end(), frame.begin(), frame.end());
-    REQUIRE(socket.Send(before.data(), before.size()) == net::IoResult::Ok);
+    REQUIRE(socket.Send(before.data(), before.size(), 2000) == net::IoResult::Ok);
 }
 
 // Reads frames until `count` arrived, the peer closed or two seconds passed.

@@ -13,8 +13,10 @@ shift
 out=$(mktemp)
 "$emulator" --port 0 --device 16ch --log /dev/null >"$out" 2>&1 </dev/null &
 pid=$!
+child=""
 # Bounded: an emulator that does not end at TERM within 5 s is killed.
 cleanup() {
+  if [ -n "$child" ]; then kill "$child" 2>/dev/null; wait "$child" 2>/dev/null; fi
   kill "$pid" 2>/dev/null
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
@@ -25,6 +27,8 @@ cleanup() {
   rm -f "$out"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 port=
 for _ in $(seq 200); do
   port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$out")
@@ -37,4 +41,11 @@ if [ -z "$port" ]; then
   cat "$out" >&2
   exit 2
 fi
-KESTRA_E2E_EMULATOR_PORT=$port "$@"
+# A child waited for with `wait`, so that a TERM (ctest's time-out) runs the
+# clean-up at once instead of after the command, and no emulator is left behind.
+KESTRA_E2E_EMULATOR_PORT=$port "$@" &
+child=$!
+rc=0
+wait "$child" || rc=$?
+child=""
+exit "$rc"

@@ -3,8 +3,17 @@
 #include <doctest/doctest.h>
 
 #include <chrono>
-
+#include <future>
 #include <thread>
+#include <vector>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "link/socket.h"
 #include "link/tcp_client.h"
@@ -62,6 +71,44 @@ TEST_CASE("links socket: a failed connect leaves the client closed, within its t
     CHECK_FALSE(client.Borrow().socket);
     client.Close();  // closing a closed client is harmless
     CHECK(client.GetState() == TCP_STATE_CLOSED);
+}
+
+// A processor that accepted the connection and then stopped reading: the
+// system's buffers fill, and a send must give up at its bound instead of
+// holding the send thread (and the Stop that joins it) for good.
+TEST_CASE("links socket: a send to a peer that stopped reading ends at its time-out") {
+#ifdef _WIN32
+    WSADATA wsa;
+    REQUIRE(WSAStartup(MAKEWORD(2, 2), &wsa) == 0);
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    REQUIRE(listener != INVALID_SOCKET);
+    int len = sizeof(sockaddr_in);
+#else
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    REQUIRE(listener >= 0);
+    socklen_t len = sizeof(sockaddr_in);
+#endif
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    REQUIRE(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0);
+    REQUIRE(listen(listener, 1) == 0);
+    REQUIRE(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0);
+
+    auto socket = std::make_shared<net::TcpSocket>();
+    REQUIRE(net::TcpSocket::Connect({"127.0.0.1", ntohs(addr.sin_port)}, 2000, *socket) == net::IoResult::Ok);
+    // Far more than loopback's buffers hold; nobody reads it.
+    const std::vector<uint8_t> bytes(64 << 20, 0x5A);
+    auto sent = std::async(std::launch::async, [&] { return socket->Send(bytes.data(), bytes.size(), 300); });
+    const bool ended = sent.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    CHECK_MESSAGE(ended, "the send to a peer that never reads did not end within 30 s");
+    if (!ended) socket->Shutdown();  // lets the future's thread go before it is joined
+    CHECK(sent.get() == net::IoResult::Timeout);
+#ifdef _WIN32
+    closesocket(listener);
+#else
+    close(listener);
+#endif
 }
 
 }  // namespace kestra
