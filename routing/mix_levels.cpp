@@ -19,7 +19,7 @@ std::string FormatMixLevel(const Model& m, int output, uint32_t mask)
     // Unsigned, so a negative level falls outside 0..60 as well.
     const unsigned level = static_cast<unsigned>(GetMixLevel(m, output, mask));
     if (level == 0) return "0dB";
-    if (level <= 60) return "-" + std::to_string(level) + "dB";
+    if (level <= 60) return std::string(1, '-').append(std::to_string(level)).append("dB");
     return {};
 }
 

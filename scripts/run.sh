@@ -13,10 +13,18 @@ bash scripts/setup.sh
 had_display=0
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then had_display=1; fi
 
-cmake --preset native-release >/dev/null
-cmake --build --preset native-release --target kestra_emulator
-cmake --preset mingw-x64 >/dev/null
-cmake --build --preset mingw-x64 --target Kestra kestra_window_state
+# The build says nothing unless it fails: its whole output goes to a log.
+build_log="$root/build/run/build.log"
+mkdir -p "$(dirname "$build_log")"
+echo "run: building the emulator and the program (log in $build_log)"
+if ! { cmake --preset native-release &&
+       cmake --build --preset native-release --target kestra_emulator &&
+       cmake --preset mingw-x64 &&
+       cmake --build --preset mingw-x64 --target Kestra kestra_window_state; } >"$build_log" 2>&1; then
+  tail -n 40 "$build_log" >&2
+  echo "run: the build failed; its whole output is in $build_log" >&2
+  exit 1
+fi
 
 . scripts/wine-env.sh
 kestra_prepare_prefix

@@ -47,15 +47,15 @@ BOOL CDialogDelayCale::OnInitDialog()
 {
     CSecondaryDialog::OnInitDialog();
     m_blackBrush.CreateSolidBrush(RGB(0, 0, 0));
-    int unit, maxDelay;
+    int delayUnit, maxDelay;
     {
         const auto lock = controls::LockModel();
-        unit = g_model.delayUnit;
+        delayUnit = g_model.delayUnit;
         maxDelay = g_model.maxDelay;
     }
     const DialogLayout layout = DelayCalcLayout(DelayDialogBand(), ModelDeviceType(), DelayDialogCloseSize());
     CreateDialogFont(m_unitFont, layout.fonts.text);
-    SetDlgItemText(IDC_CALC_UNIT, LoadAppString(static_cast<UINT>(CalcUnitString(unit))));
+    SetDlgItemText(IDC_CALC_UNIT, LoadAppString(static_cast<UINT>(CalcUnitString(delayUnit))));
     if (CWnd* unit = GetDlgItem(IDC_CALC_UNIT)) unit->SetFont(&m_unitFont);
     CreateDialogFont(m_labelFont, layout.fonts.label);
     for (size_t c = 0; c < CHANNEL_COUNT; ++c) {

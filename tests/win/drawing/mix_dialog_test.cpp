@@ -312,8 +312,8 @@ TEST_CASE("mix-level dialog in the connected window: focus, commits, drag, keys,
         const auto at = std::find(told.begin(), told.end(), change);
         int window = -1;
         for (auto it = told.begin(); it != at; ++it)
-            if (const size_t w = it->find(write); w != std::string::npos)
-                window = std::atoi(it->c_str() + w + write.size());
+            if (const size_t found = it->find(write); found != std::string::npos)
+                window = std::atoi(it->c_str() + found + write.size());
         return at == told.end() ? -2 : window;
     };
     CHECK(carriedBy("-- byte 143 17") == 112);
