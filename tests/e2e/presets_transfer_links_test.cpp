@@ -161,6 +161,14 @@ bool SameBlocks(const Bytes& a, const Bytes& b, int from, int to)
 
 std::string Name(LinkKind k) { return k == LinkKind::Tcp ? "TCP" : "USB"; }
 
+// A restore of the file at path under way, past its first `blocks` blocks.
+void RestoreUnderWay(Bench& b, PresetManager& manager, const std::string& path, int blocks)
+{
+    REQUIRE(manager.BeginRestore(path) == TransferEnd::None);
+    b.f.link.SendAllPresetsBlock(0);
+    REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= blocks; }, 20000));
+}
+
 }  // namespace
 
 TEST_CASE("a backup or restore cut off or met with silence in the middle ends with its report; the next one works")
@@ -248,9 +256,7 @@ TEST_CASE("a restore sends the file it checked: replaced by another backup on th
         manager.Open();
         const Bytes first = Memory(1), second = Memory(2);
         const std::string path = BackupFileOf(first, "replaced.ini");
-        REQUIRE(manager.BeginRestore(path) == TransferEnd::None);
-        b.f.link.SendAllPresetsBlock(0);
-        REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= 257; }, 20000));
+        RestoreUnderWay(b, manager, path, 257);
         REQUIRE(WriteFileBytes(path, AllPresetsFileBytes(BuildAllPresetsText(second))));
         const TransferEnd end = PollToEnd(b, manager);
         CAPTURE(static_cast<int>(end));
@@ -278,9 +284,7 @@ TEST_CASE("a second restore started during one ends the first: one chain of bloc
         const Bytes first = Memory(1), second = Memory(2);
         const std::string firstPath = BackupFileOf(first, "first.ini");
         const std::string secondPath = BackupFileOf(second, "second.ini");
-        REQUIRE(manager.BeginRestore(firstPath) == TransferEnd::None);
-        b.f.link.SendAllPresetsBlock(0);
-        REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= 100; }, 20000));
+        RestoreUnderWay(b, manager, firstPath, 100);
         REQUIRE(manager.BeginRestore(secondPath) == TransferEnd::None);
         const int storedBefore = b.processor.restoreBlocksStored;
         b.f.link.SendAllPresetsBlock(0);
