@@ -839,8 +839,10 @@ LRESULT CKestraDlg::OnProgressDone(WPARAM, LPARAM)
 
 LRESULT CKestraDlg::OnHidRemoved(WPARAM, LPARAM)
 {
-    StopTimer(TIMER_WINDOW_WRITER);
-    m_link.LinkLost();
+    // The USB link ended the transfers on the device itself; the read-back
+    // takes the loss once, whether its tick saw it first or this notice does,
+    // so a connection that came up meanwhile keeps its transfer and writer.
+    m_timers.readBack().NoticeLoss();
     return 0;
 }
 

@@ -49,8 +49,8 @@ int main()
 
     Model model;
     DeviceLink link(model);
-    link.SetAllPresetsLoadPath(path.string());
-    std::printf("block 705 from the file (read and scan): %.3f ms\n", BestOf(20, [&] {
+    link.HoldAllPresetsFile(path.string(), file);
+    std::printf("block 705 queued from the held file: %.3f ms\n", BestOf(20, [&] {
                     link.SendAllPresetsBlock(705);
                     SerialTxRing::Slot s;
                     while (link.serialTx.TryPop(s)) {}

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "link/all_presets.h"
-#include "link/file_bytes.h"
 #include "model/blocks.h"
 
 namespace kestra {
@@ -256,20 +255,19 @@ bool DeviceLink::SendAllPresetsBlock(unsigned n) { return SendRestoreBlock(n, st
 
 bool DeviceLink::SendRestoreBlock(unsigned n, std::optional<uint64_t> generation) {
     std::array<uint8_t, 3 + ALL_PRESETS_BLOCK_BYTES> p{0x1C, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8)};
-    {
-        std::lock_guard lock(m_presetsMutex);
-        RestoreFile& r = m_restore;
-        if (r.path.empty() || (generation && *generation != r.generation)) return false;
-        // The held bytes are what goes out; a file replaced meanwhile ends the
-        // restore rather than leaving the user believing the new one was sent.
-        const auto block = StampFile(r.path) == r.stamp ? ReadAllPresetsBlock(r.bytes, n) : std::nullopt;
-        if (!block) {
-            r = RestoreFile{};
-            return false;
-        }
-        r.inFlight = static_cast<int>(n);
-        std::copy(block->begin(), block->end(), p.begin() + 3);
+    // Queued under the lock that AbandonAllPresets takes: a stop on the window
+    // thread either comes before this block is prepared or after it is queued,
+    // never in between, so nothing goes out after a stop.
+    std::lock_guard lock(m_presetsMutex);
+    RestoreFile& r = m_restore;
+    if (r.path.empty() || (generation && *generation != r.generation)) return false;
+    const auto block = ReadAllPresetsBlock(r.bytes, n);
+    if (!block) {
+        r = RestoreFile{};
+        return false;
     }
+    r.inFlight = static_cast<int>(n);
+    std::copy(block->begin(), block->end(), p.begin() + 3);
     allPresetsWriteBlock = static_cast<int>(n);
     return QueuePacket(p);
 }
@@ -312,22 +310,15 @@ std::string DeviceLink::ChannelName(int channel) const {
 
 // ---- Whole-device backup and restore -------------------------------------------
 
-void DeviceLink::SetAllPresetsLoadPath(std::string path) {
-    const auto stamp = StampFile(path);
-    auto bytes = path.empty() ? std::nullopt : ReadFileBytes(path, ALL_PRESETS_FILE_MAX_BYTES);
-    if (!bytes) path.clear();
-    HoldAllPresetsFile(std::move(path), bytes ? std::move(*bytes) : std::vector<uint8_t>{}, stamp);
-}
-
-void DeviceLink::HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes, std::optional<FileStamp> stamp) {
+bool DeviceLink::HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes) {
+    if (path.empty()) return false;
     std::lock_guard lock(m_presetsMutex);
     m_restore = RestoreFile{};
-    if (path.empty()) return;
     m_restore.path = std::move(path);
     m_restore.bytes = std::move(bytes);
-    m_restore.stamp = stamp;
     m_restore.generation = ++m_restoreGenerations;
     allPresetsWriteBlock = 0;
+    return true;
 }
 
 std::string DeviceLink::AllPresetsLoadPath() const {

@@ -111,6 +111,13 @@ public:
 
     // ---- Flags and counters ---------------------------------------------
     std::atomic<int> hidConnected{0};
+    // The number of the latest connection: each link takes the next one
+    // (PublishConnection) before its connection counts as up. Whoever looks
+    // at the link from time to time compares it with the number it saw last:
+    // a connection that closed and came back between two looks still shows
+    // as a new number, where "link up" would look unchanged.
+    std::atomic<uint64_t> connection{0};
+    uint64_t PublishConnection() { return connection.fetch_add(1) + 1; }
     std::atomic<uint8_t> deviceInfoReceived{0};
     std::atomic<uint8_t> presetNamesReceived{0};
     std::atomic<uint8_t> presetDeleteAck{0};
@@ -120,6 +127,9 @@ public:
     // Every firmware request the processor sent: the window tells a stalled
     // update by a count that no longer moves.
     std::atomic<uint32_t> fwRequests{0};
+    // Updates the processor confirmed as finished: the read-back watches for
+    // a processor that stays on its connection afterwards.
+    std::atomic<uint32_t> fwUpdatesDone{0};
     std::atomic<uint8_t> saveConfirmPending{0};
     std::atomic<int> saveSlot{0};  // the slot of the pending store command
     std::atomic<uint8_t> tcpFwFramePending{0};
@@ -141,15 +151,20 @@ public:
     // imported.
     std::atomic<uint8_t> fwInterrupted{0};
 
-    // A transfer starts: the count at 0. And one ends: the reason, then 1000.
-    void StartProgress();
+    // A transfer starts on connection `on`: the count at 0. One ends: the
+    // reason, then 1000. A firmware block moves the count only while its
+    // transfer runs, so a late one never reopens an ended dialog.
+    void StartProgress(uint64_t on);
     void EndProgress(ProgressEnd why);
-    // The open link went away (TCP closed, USB device removed). A transfer
-    // running on it ends as lost. An update leaves its update mode, keeping
-    // its image: nothing would otherwise clear the mode, every command up to
-    // 0x21 would be dropped for good and the processor, back in either mode,
-    // would never be heard.
-    void LinkLost();
+    void AdvanceProgress(uint64_t perMille);
+    // Connection `lost` went away (TCP closed, USB device removed). The
+    // transfer behind the progress dialog ends as lost if it runs on that
+    // connection, and an update on it leaves its update mode, keeping its
+    // image: nothing would otherwise clear the mode, every command up to 0x21
+    // would be dropped for good and the processor, back in either mode,
+    // would never be heard. Whatever began on a later connection is left
+    // alone, so a second report of the same loss ends nothing new.
+    void LinkLost(uint64_t lost);
 
     // ---- Queueing ---------------------------------------------------------
     // Frames the payload for the link in use (a HidReport while the USB device
@@ -194,8 +209,7 @@ public:
     bool SendFirmwareBlockHid(uint8_t hi, uint8_t lo);  // FD hi lo 56 bytes
     bool SendFirmwareBlockTcp(uint8_t hi, uint8_t lo);  // the 518-byte frame
     // Restore: block n of the held restore file as 1C lo hi 32 values. A
-    // file that holds no such block, or that was changed on disk since it was
-    // read, ends the restore.
+    // file that holds no such block ends the restore.
     bool SendAllPresetsBlock(unsigned n);
 
     // A block's chunks are taken from its request until the block is whole;
@@ -256,6 +270,8 @@ public:
     // image it changes nothing and returns false, so the link is never left
     // dropping commands for an update that cannot run.
     bool BeginFirmwareUpdate();
+    // The connection the latest update began on.
+    uint64_t FirmwareConnection() const;
     // TCP send thread: copy of the pending firmware frame and its generation;
     // after the send attempt TcpFirmwareFrameSent clears the pending flag
     // unless a newer frame replaced it meanwhile.
@@ -263,18 +279,16 @@ public:
     void TcpFirmwareFrameSent(uint32_t generation);
 
     // ---- Whole-device backup and restore ----------------------------------
-    // A restore sends the bytes that were checked: the file is read once,
-    // when it is chosen, and held until the restore ends. Setting a path
-    // reads that file now; an empty path (or one that cannot be read) ends
-    // the restore.
-    void SetAllPresetsLoadPath(std::string path);
-    // The file's bytes as the caller read and checked them; stamp: the file
-    // as it was before that read, so a later change of it is noticed.
-    void HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes, std::optional<FileStamp> stamp);
+    // A restore sends the bytes that were checked: the caller reads and
+    // checks the file once and hands its bytes over; they are held until the
+    // restore ends, whatever happens to the file on disk meanwhile. False
+    // (and nothing held) for an empty path.
+    bool HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes);
     // UTF-8 path of the held restore file; empty once the restore is over.
     std::string AllPresetsLoadPath() const;
-    // Ends whatever transfer runs: the restore's file is let go, so no
-    // further block goes out, and the backup being collected is dropped.
+    // The one way a restore ends (and a backup being collected is dropped):
+    // the held bytes are let go under the lock the chain queues its blocks
+    // under, so no block goes out once this has returned.
     void AbandonAllPresets();
     // The completed backup text; null while blocks are missing or after the
     // backup failed (OnMessage(BackupIncomplete) told why). Taking it ends the
@@ -309,7 +323,11 @@ private:
     std::array<NameBytes, PRESET_SLOTS> m_presetNames{};
     std::array<std::array<uint8_t, NAME_BYTES + 1>, CHANNEL_COUNT> m_channelNamesAnsi{};
 
+    std::mutex m_progressMutex;
+    uint64_t m_progressConnection = 0;  // the connection of the transfer behind the dialog
+
     mutable std::mutex m_fwMutex;
+    uint64_t m_fwConnection = 0;  // the connection the update runs on
     std::vector<uint8_t> m_fwImage;
     std::string m_fwImagePath;
     TcpFirmwareFrame m_tcpFwFrame{};
@@ -319,7 +337,6 @@ private:
     struct RestoreFile {
         std::string path;
         std::vector<uint8_t> bytes;
-        std::optional<FileStamp> stamp;
         // The block sent and not yet acknowledged; only its acknowledgement
         // moves the chain on, so an answer for an earlier restore's block
         // never starts a second chain.

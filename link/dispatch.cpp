@@ -258,6 +258,7 @@ void DeviceLink::OnFirmwareRequest(std::span<const uint8_t> p, LinkKind link) {
         fwUpdateMode = 0;
         ReleaseFirmwareImage();
         EndProgress(ProgressEnd::Done);
+        ++fwUpdatesDone;
         SendCommandByte(0xFF);
         return;
     }

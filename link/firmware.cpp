@@ -58,33 +58,57 @@ void DeviceLink::ReleaseFirmwareImage() {
 
 bool DeviceLink::BeginFirmwareUpdate() {
     if (!HasFirmwareImage()) return false;
+    const uint64_t on = connection.load();
+    {
+        std::lock_guard lock(m_fwMutex);
+        m_fwConnection = on;
+    }
     fwUpdateMode = 1;
     fwLastBlockSent = 0;
     fwInterrupted = 0;
-    StartProgress();
+    StartProgress(on);
     SendCommandByte(0xFC);
     return true;
 }
 
-void DeviceLink::StartProgress() {
+uint64_t DeviceLink::FirmwareConnection() const {
+    std::lock_guard lock(m_fwMutex);
+    return m_fwConnection;
+}
+
+void DeviceLink::StartProgress(uint64_t on) {
+    std::lock_guard lock(m_progressMutex);
+    m_progressConnection = on;
     progressEnd = ProgressEnd::Running;
     progress = 0;
 }
 
 void DeviceLink::EndProgress(ProgressEnd why) {
+    std::lock_guard lock(m_progressMutex);
     progressEnd = why;
     progress = 1000;
 }
 
-void DeviceLink::LinkLost() {
-    if (fwUpdateMode.exchange(0) == 1) {
-        fwInterrupted = 1;
-        fwLastBlockSent = 0;
-        // A block meant for the lost connection must not open the next one.
+void DeviceLink::AdvanceProgress(uint64_t perMille) {
+    std::lock_guard lock(m_progressMutex);
+    if (progressEnd.load() == ProgressEnd::Running) progress = std::min<uint64_t>(perMille, 1000);
+}
+
+void DeviceLink::LinkLost(uint64_t lost) {
+    {
         std::lock_guard lock(m_fwMutex);
-        tcpFwFramePending = 0;
+        if (m_fwConnection == lost && fwUpdateMode.exchange(0) == 1) {
+            fwInterrupted = 1;
+            fwLastBlockSent = 0;
+            // A block meant for the lost connection must not open the next one.
+            tcpFwFramePending = 0;
+        }
     }
-    if (progress.load() < 1000) EndProgress(ProgressEnd::LinkLost);
+    std::lock_guard lock(m_progressMutex);
+    if (m_progressConnection == lost && progress.load() < 1000) {
+        progressEnd = ProgressEnd::LinkLost;
+        progress = 1000;
+    }
 }
 
 bool DeviceLink::SendFirmwareChecksum() {
@@ -123,7 +147,7 @@ bool DeviceLink::SendFirmwareBlock(uint8_t hi, uint8_t lo, LinkKind link) {
         lock.unlock();
         sent = QueuePacket(p);
     }
-    progress = std::min<size_t>(n * 1000 / blocks, 1000);
+    AdvanceProgress(n * 1000 / blocks);
     return sent;
 }
 

@@ -102,6 +102,7 @@ bool HidLink::DiscoveryPass() {
             ++m_generation;
             m_path = info.path;
             m_productId = info.productId;
+            m_connection = m_link.PublishConnection();
         }
         m_link.hidConnected.store(1);
         m_readWait.Kick();
@@ -114,15 +115,19 @@ bool HidLink::DiscoveryPass() {
 
 void HidLink::HandleLoss(uint64_t generation) {
     std::shared_ptr<HidDevice> gone;
+    uint64_t connection;
     {
         std::lock_guard lock(m_mutex);
         if (generation != m_generation || !m_device) return;
         gone = std::move(m_device);
+        connection = m_connection;
     }
     m_link.hidConnected.store(0);
     // A transfer running over the lost device ends instead of leaving its
     // progress dialog open, and an update on it leaves its update mode.
-    m_link.LinkLost();
+    // Whichever of the read thread, the pump or the removal notice comes
+    // first ends them; the others find the device gone and end nothing.
+    m_link.LinkLost(connection);
     gone->Cancel();
     m_link.deviceInfoReceived.store(0);
     m_link.presetNamesReceived.store(0);

@@ -98,6 +98,7 @@ private:
     // the handles.
     std::vector<std::shared_ptr<HidDevice>> m_retired;
     uint64_t m_generation = 0;
+    uint64_t m_connection = 0;  // the link's connection number of the open device
     std::string m_path;
     uint16_t m_productId = 0;
     std::set<std::string> m_reportedPaths;

@@ -4,8 +4,9 @@
 
 namespace kestra {
 
-ReadBack::ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
-    : m_link(link), m_ui(ui), m_tcpState(std::move(tcpState)) {}
+ReadBack::ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState, int restartTicks)
+    : m_link(link), m_ui(ui), m_tcpState(std::move(tcpState)), m_restartTicks(restartTicks),
+      m_seenUpdatesDone(link.fwUpdatesDone.load()) {}
 
 bool ReadBack::LinkUp() const { return m_link.hidConnected.load() == 1 || (m_tcpState && m_tcpState() != 0); }
 
@@ -42,37 +43,73 @@ void ReadBack::Request(ParamBlock block) {
             m_link.model().eqUser3Requested = 0;
         }
         m_link.presetNamesReceived.store(0);
-        m_link.StartProgress();
+        m_link.StartProgress(m_connection);
         break;
     case ParamBlock::EqUser2: m_link.RequestEqUser2(); break;
     case ParamBlock::EqUser3: m_link.RequestEqUser3(); break;
     }
 }
 
+// The next information answer identifies the processor anew and starts its
+// read-back, as on a new connection.
+void ReadBack::ForgetIdentity() {
+    m_infoPollTick = 0;
+    m_link.deviceInfoReceived.store(0);
+    m_link.presetNamesReceived.store(0);
+    m_readBackState = 0;
+}
+
+bool ReadBack::NoticeLoss() {
+    if (!m_wasUp) return false;
+    // Up first, then the number: a connection that is up under the number
+    // read here is the one seen, or a later one.
+    const bool up = LinkUp();
+    if (up && m_link.connection.load() == m_connection) return false;
+    m_wasUp = false;
+    ForgetIdentity();
+    // The watchdog would otherwise stay armed, counting nothing, and a
+    // transfer's progress dialog would wait for a 1000 that no reply will
+    // bring.
+    StopWatchdog();
+    m_link.readbackTick.store(0);
+    m_link.LinkLost(m_connection);
+    // Windows written now would only wait for a connection that starts
+    // clean and reads the processor back before it writes.
+    m_ui.StopTimer(TIMER_WINDOW_WRITER);
+    return true;
+}
+
 void ReadBack::OnLinkPollTick() {
+    NoticeLoss();
     if (LinkUp()) {
-        m_wasUp = true;
+        if (!m_wasUp) {
+            m_wasUp = true;
+            m_connection = m_link.connection.load();
+        }
         if (m_infoPollTick == 0) m_link.SendInfoQuery();
         m_infoPollTick = (m_infoPollTick + 1) % INFO_POLL_TICKS;
     } else {
-        m_infoPollTick = 0;
-        m_link.deviceInfoReceived.store(0);
-        m_link.presetNamesReceived.store(0);
-        m_readBackState = 0;
-        if (m_wasUp) {
-            m_wasUp = false;
-            // The watchdog would otherwise stay armed, counting nothing, and a
-            // transfer's progress dialog would wait for a 1000 that no reply
-            // will bring.
-            StopWatchdog();
-            m_link.readbackTick.store(0);
-            m_link.LinkLost();
-            // Windows written now would only wait for a connection that
-            // starts clean and reads the processor back before it writes.
-            m_ui.StopTimer(TIMER_WINDOW_WRITER);
-        }
+        ForgetIdentity();
     }
+    WatchRestart();
     if (m_readBackState == 0 && m_link.deviceInfoReceived.load() == 1 && !m_ui.HoldReadBack()) StartReadBack();
+}
+
+void ReadBack::WatchRestart() {
+    const uint32_t done = m_link.fwUpdatesDone.load();
+    if (done != m_seenUpdatesDone) {
+        m_seenUpdatesDone = done;
+        m_restartWait = m_restartTicks;
+        m_updateConnection = m_link.FirmwareConnection();
+    }
+    if (m_restartWait < 0) return;
+    // Dropped as a restart does: the next connection is read back anyway.
+    if (!m_wasUp || m_connection != m_updateConnection) {
+        m_restartWait = -1;
+        return;
+    }
+    if (m_restartWait-- > 0) return;
+    ForgetIdentity();
 }
 
 void ReadBack::StartReadBack() {
@@ -84,7 +121,7 @@ void ReadBack::StartReadBack() {
         m_link.model().eqUser3Requested = 0;
     }
     m_link.presetNamesReceived.store(0);
-    m_link.StartProgress();
+    m_link.StartProgress(m_connection);
     m_watch = {};
     m_loadSlot = -1;
     // Each read-back gets its full four seconds, whatever an earlier one left.

@@ -27,16 +27,31 @@ constexpr int READBACK_RETRY_TICKS = 10;    // timer-13 ticks without a chunk be
 constexpr int READBACK_REPEATS = 3;         // requests after the first, per block
 // After the last repeat the give-up comes on the tick after this many.
 constexpr int READBACK_GIVE_UP_TICKS = READBACK_RETRY_TICKS;
+// A processor restarts on the end of its update and drops its link at once
+// (USB: it leaves the bus; TCP: its end of the connection closes); its USB
+// re-enumeration or network start takes a few seconds more. One still on the
+// update's connection 1000 timer-2 ticks (at least 10 s) after the update
+// ended did not restart: it is read back as after any connection, so that the
+// window writer, stopped for the update, runs again.
+constexpr int UPDATE_RESTART_TICKS = 1000;
 
 class ReadBack {
 public:
     // tcpState: the TCP client's state (0 closed).
-    ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState);
+    ReadBack(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState,
+             int restartTicks = UPDATE_RESTART_TICKS);
 
     bool LinkUp() const;
 
-    // Timer 2 (10 ms).
+    // Timer 2 (10 ms). A connection that ended since the last tick is a loss
+    // even when the link is up again by now: the link's connection number
+    // changed.
     void OnLinkPollTick();
+    // The loss part of the tick alone, for the window writer's tick and the
+    // USB removal notice: true when the connection seen last has gone (and
+    // its loss is handled now: the read-back starts over, a transfer on it
+    // ends, the writer stops). Each connection's loss is handled once.
+    bool NoticeLoss();
     // Timer 13 (100 ms).
     void OnWatchdogTick();
 
@@ -67,6 +82,8 @@ private:
     };
 
     void StartReadBack();
+    void ForgetIdentity();
+    void WatchRestart();
     void StopWatchdog();
     void WatchBlock(ParamBlock block);
     void UnwatchBlock(ParamBlock block);
@@ -79,6 +96,11 @@ private:
     int m_readBackState = 0;
     int m_infoPollTick = 0;
     bool m_wasUp = false;
+    uint64_t m_connection = 0;  // the link's connection number when last seen up
+    int m_restartTicks;
+    uint32_t m_seenUpdatesDone = 0;
+    int m_restartWait = -1;  // ticks left for the processor to drop the update's connection; -1: not watching
+    uint64_t m_updateConnection = 0;
     bool m_watchdogRunning = false;
     std::array<BlockWatch, 3> m_watch{};  // by ParamBlock
     int m_loadSlot = -1;                  // a preset load's slot while it is watched

@@ -45,9 +45,11 @@ void TcpLink::KeeperLoop() {
             if (m_link.hidConnected.load() != 0) continue;
             // The rings and the parser restart before the connection is
             // published: nothing of the previous connection goes out on it.
+            // It takes its number before it counts as up.
             const auto startClean = [this] {
                 std::scoped_lock lock(m_sendConsumer, m_rxConsumer, m_rxFeed);
                 m_link.StartConnection(LinkKind::Tcp);
+                m_link.PublishConnection();
             };
             if (m_client.Connect(m_timing.connectTimeoutMs, startClean) && m_client.GetState() != TCP_STATE_CLOSED)
                 m_connections.fetch_add(1);
@@ -129,8 +131,9 @@ bool TcpLink::SendOne(CTcpClient::Borrowed& conn) {
     if (!slot) return false;
     auto r = conn.socket->Send(slot->bytes.data(), slot->length, m_timing.sendTimeoutMs);
     if (r == net::IoResult::Ok && m_sendTap) m_sendTap(slot->View());
-    // A frame whose send failed is dropped with the connection, as before;
-    // frames queued behind it go out on the next connection.
+    // A frame whose send failed is dropped with the connection; the frames
+    // queued behind it are dropped too, when the next connection starts its
+    // rings clean.
     m_link.serialTx.Pop();
     if (r != net::IoResult::Ok) m_client.CloseIf(conn.generation);
     return r == net::IoResult::Ok;

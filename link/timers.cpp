@@ -35,7 +35,7 @@ void LinkTimers::OnTimer(int id) {
     switch (id) {
     case TIMER_LINK_POLL: m_readBack.OnLinkPollTick(); break;
     case TIMER_READBACK_WATCHDOG: m_readBack.OnWatchdogTick(); break;
-    case TIMER_WINDOW_WRITER: SyncPass(m_link); break;
+    case TIMER_WINDOW_WRITER: OnWindowWriterTick(); break;
     case TIMER_STATUS: m_status.OnTick(); break;
     case TIMER_GRAPH_SYNC:
         if (m_graph && m_graphUi) {

@@ -33,8 +33,9 @@ private:
 
 class LinkTimers {
 public:
-    LinkTimers(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState)
-        : m_link(link), m_readBack(link, ui, std::move(tcpState)), m_status(link, ui) {}
+    LinkTimers(DeviceLink& link, TimerUi& ui, std::function<int()> tcpState,
+               int restartTicks = UPDATE_RESTART_TICKS)
+        : m_link(link), m_readBack(link, ui, std::move(tcpState), restartTicks), m_status(link, ui) {}
 
     // Timers 2, 7 (once a graph is attached), 10, 11 and 13; any other id
     // does nothing here.
@@ -47,7 +48,9 @@ public:
 
     ReadBack& readBack() { return m_readBack; }
     const StatusTimer& status() const { return m_status; }
-    SyncPassResult OnWindowWriterTick() { return SyncPass(m_link); }
+    // Timer 10. A connection lost since the last look stops the writer
+    // before it writes: its windows would reach a processor not read back.
+    SyncPassResult OnWindowWriterTick() { return m_readBack.NoticeLoss() ? SyncPassResult{} : SyncPass(m_link); }
 
 private:
     DeviceLink& m_link;

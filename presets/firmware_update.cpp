@@ -134,6 +134,7 @@ bool FirmwareUpdate::Begin(int64_t nowMs)
     if (!m_link.BeginFirmwareUpdate())
         return false;
     m_phase = Phase::Running;
+    m_connection = m_link.FirmwareConnection();
     m_seenRequests = m_link.fwRequests.load();
     m_lastRequestMs = nowMs;
     return true;
@@ -141,6 +142,11 @@ bool FirmwareUpdate::Begin(int64_t nowMs)
 
 bool FirmwareUpdate::Stalled(int64_t nowMs)
 {
+    // The update's connection closed, perhaps came back since: the update
+    // ends as lost now (its count at 1000 closes the dialog) rather than
+    // wait for requests that its processor, restarted, will never send.
+    if (m_link.connection.load() != m_connection)
+        m_link.LinkLost(m_connection);
     const uint32_t requests = m_link.fwRequests.load();
     if (requests != m_seenRequests) {
         m_seenRequests = requests;

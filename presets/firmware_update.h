@@ -89,7 +89,8 @@ public:
     // The update mode, FC and the progress at 0; false without an image.
     bool Begin(int64_t nowMs);
     // Polled by the progress dialog: true once no request came for the
-    // time-out, which ends the dialog.
+    // time-out, which ends the dialog. A new connection since Begin ends the
+    // update as lost.
     bool Stalled(int64_t nowMs);
     // The progress dialog ended: by the end of the update, by a stall or by
     // the loss of the link. Returns the message to show (0 for none); until
@@ -118,6 +119,7 @@ private:
     bool m_completed = false;  // the last update ended and no image came since
     bool m_reporting = false;  // DialogEnded's message is up
     bool m_restartPending = false;  // an announcement came while the dialog or its message was up
+    uint64_t m_connection = 0;  // the connection the update began on
     uint32_t m_seenRequests = 0;
     int64_t m_lastRequestMs = 0;
 };

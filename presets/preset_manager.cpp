@@ -8,8 +8,8 @@
 
 namespace kestra {
 
-PresetManager::PresetManager(DeviceLink& link, std::function<bool()> linkUp)
-    : m_link(link), m_linkUp(std::move(linkUp))
+PresetManager::PresetManager(DeviceLink& link, std::function<bool()> linkUp, int silencePolls)
+    : m_link(link), m_linkUp(std::move(linkUp)), m_silencePolls(silencePolls)
 {
 }
 
@@ -48,6 +48,7 @@ void PresetManager::RunTransfer(PresetTransfer transfer)
 {
     m_state = transfer;
     m_quietPolls = 0;
+    m_connection = m_link.connection.load();
     for (int a = 0; a < PRESET_ACTION_COUNT; ++a) m_view.enabled[a] = false;
     m_view.enabled[transfer == PresetTransfer::Restore ? PRESET_RESTORE_ALL : PRESET_BACKUP_ALL] = true;
     UpdateProgress(0);
@@ -55,9 +56,6 @@ void PresetManager::RunTransfer(PresetTransfer transfer)
 
 TransferEnd PresetManager::BeginRestore(const std::string& utf8Path)
 {
-    // Stamped before the read: a file replaced from here on ends the restore
-    // at its next block instead of going out in part.
-    const auto stamp = StampFile(utf8Path);
     auto bytes = ReadFileBytes(utf8Path, ALL_PRESETS_FILE_MAX_BYTES);
     int firmwareDate;
     {
@@ -72,7 +70,8 @@ TransferEnd PresetManager::BeginRestore(const std::string& utf8Path)
     // Replaces a restore that runs: only acknowledgements of the new file's
     // blocks move the chain from here on, so one chain goes out.
     m_link.AbandonAllPresets();
-    m_link.HoldAllPresetsFile(utf8Path, std::move(*bytes), stamp);
+    // The checked bytes go out, whatever becomes of the file on disk.
+    m_link.HoldAllPresetsFile(utf8Path, std::move(*bytes));
     m_seenReadBlock = m_seenWriteBlock = 0;
     RunTransfer(PresetTransfer::Restore);
     return TransferEnd::None;
@@ -89,7 +88,6 @@ void PresetManager::BeginBackup(std::string utf8Path)
 
 TransferEnd PresetManager::Poll()
 {
-    const bool chainOver = m_link.AllPresetsLoadPath().empty();
     const int read = m_link.allPresetsReadBlock;
     const int write = m_link.allPresetsWriteBlock;
     bool moved = false;
@@ -113,13 +111,13 @@ TransferEnd PresetManager::Poll()
         }
     }
     if (m_state == PresetTransfer::Idle) return TransferEnd::None;
-    if (m_state == PresetTransfer::Restore && chainOver) {
-        StopRunning(StopReason::FileChanged);
-        return TransferEnd::RestoreShort;
-    }
-    if (m_linkUp && !m_linkUp()) return StopRunning(StopReason::LinkLost);
+    // Up first, then the number: a link up under the number the transfer
+    // started on is still that connection. A new number means the one the
+    // blocks travelled on closed in between, whatever the link shows now.
+    const bool up = !m_linkUp || m_linkUp();
+    if (!up || m_link.connection.load() != m_connection) return StopRunning(StopReason::LinkLost);
     m_quietPolls = moved ? 0 : m_quietPolls + 1;
-    if (m_quietPolls >= TRANSFER_SILENCE_POLLS) return StopRunning(StopReason::Silent);
+    if (m_quietPolls >= m_silencePolls) return StopRunning(StopReason::Silent);
     return TransferEnd::None;
 }
 
@@ -160,7 +158,7 @@ TransferEnd PresetManager::Complete()
         if (!text) end = TransferEnd::BackupIncomplete;
         else if (!WriteFileBytes(m_savePath, AllPresetsFileBytes(*text))) end = TransferEnd::BackupUnwritable;
     } else if (m_state == PresetTransfer::Restore) {
-        m_link.SetAllPresetsLoadPath({});
+        m_link.AbandonAllPresets();
     }
     ReturnToIdle();
     return end;

@@ -33,7 +33,6 @@ enum class TransferEnd {
     None,              // still running, or nothing happened
     Done,              // silent
     FileRefused,       // a restore file that is no backup of this processor: nothing was sent
-    RestoreShort,      // the restore stopped before its last block (the file changed or went away)
     BackupIncomplete,  // blocks were missing or out of range: nothing was written
     BackupUnwritable,  // the backup file could not be written
     Stopped,           // ended before its last block: LastStop() says which, why and how far
@@ -41,10 +40,9 @@ enum class TransferEnd {
 
 // Why a running transfer was ended before its last block.
 enum class StopReason {
-    LinkLost,     // the USB device went away or the TCP connection closed
-    Silent,       // the processor sent nothing for TRANSFER_SILENCE_POLLS polls
-    Closed,       // the user closed the Preset Manager and agreed to stop it
-    FileChanged,  // the restore file was changed on disk
+    LinkLost,  // the USB device went away or the TCP connection closed, even if another came since
+    Silent,    // the processor sent nothing for the silence limit's polls
+    Closed,    // the user closed the Preset Manager and agreed to stop it
 };
 
 struct TransferStop {
@@ -71,9 +69,12 @@ struct PresetManagerView {
 class PresetManager {
 public:
     // linkUp: whether the USB device is open or the TCP link usable; a
-    // transfer ends at the first poll that finds it down. Without it (a link
-    // with no transport) only silence ends a transfer early.
-    explicit PresetManager(DeviceLink& link, std::function<bool()> linkUp = {});
+    // transfer ends at the first poll that finds it down, or that finds
+    // another connection than the one it started on. Without it (a link with
+    // no transport) only a new connection or silence ends a transfer early.
+    // silencePolls: polls without a block that end a transfer as silent.
+    explicit PresetManager(DeviceLink& link, std::function<bool()> linkUp = {},
+                           int silencePolls = TRANSFER_SILENCE_POLLS);
 
     // The opening: abandons a transfer left from an earlier opening (a
     // restore chain stops at its next block), lays the bar out for the
@@ -88,10 +89,8 @@ public:
     // request.
     void BeginBackup(std::string utf8Path);
 
-    // Every 50 ms. Reads the restore's load path before the counters, so a
-    // chain that ended because its last block was acknowledged is never taken
-    // for one that stopped short. Ends a running transfer when the link is
-    // down or the processor has been silent too long.
+    // Every 50 ms. Ends a running transfer when its connection is gone or
+    // the processor has been silent too long.
     TransferEnd Poll();
     // The user closes the Preset Manager: a running transfer ends (Stopped,
     // reason Closed); None when nothing ran.
@@ -113,7 +112,9 @@ private:
 
     DeviceLink& m_link;
     std::function<bool()> m_linkUp;
+    int m_silencePolls;
     int m_quietPolls = 0;
+    uint64_t m_connection = 0;  // the link's connection the running transfer started on
     TransferStop m_lastStop;
     PresetTransfer m_state = PresetTransfer::Idle;
     std::string m_savePath;  // UTF-8

@@ -39,7 +39,6 @@ UINT EndMessage(TransferEnd end)
     case TransferEnd::FileRefused: return IDS_FILE_MISMATCH;
     case TransferEnd::BackupIncomplete: return IDS_BACKUP_INCOMPLETE;
     case TransferEnd::BackupUnwritable: return IDS_FILE_NOT_WRITTEN;
-    case TransferEnd::RestoreShort:
     case TransferEnd::Stopped:
     case TransferEnd::None:
     case TransferEnd::Done: break;
@@ -51,7 +50,6 @@ constexpr std::pair<StopReason, UINT> STOP_REASON_TEXTS[] = {
     {StopReason::LinkLost, IDS_STOP_LINK_LOST},
     {StopReason::Silent, IDS_STOP_SILENT},
     {StopReason::Closed, IDS_STOP_CLOSED},
-    {StopReason::FileChanged, IDS_STOP_FILE_CHANGED},
 };
 
 void Replace(CString& text, const wchar_t* mark, const CString& with)
@@ -126,7 +124,7 @@ void CDialogFile::Show(TransferEnd end)
         if (HWND button = GetDlgItemHandle(PRESET_MANAGER_BUTTONS[a].id))
             ::EnableWindow(button, view.enabled[a]);
     if (const UINT message = EndMessage(end)) AppMessageBox(m_hWnd, message);
-    if (end == TransferEnd::Stopped || end == TransferEnd::RestoreShort)
+    if (end == TransferEnd::Stopped)
         AfxMessageBoxEx(m_hWnd, StopMessage(m_manager.LastStop()), g_appTitle, MB_OK, g_langId);
 }
 

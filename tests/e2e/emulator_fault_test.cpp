@@ -270,7 +270,7 @@ TEST_CASE("A restore whose acknowledgement is lost stops there and is not report
         Rig target(link);
         target.Connect();
         target.session.SetFaults({{emu::FaultKind::Drop, 0x12, 100}});
-        target.link.SetAllPresetsLoadPath(path);
+        REQUIRE(target.link.HoldAllPresetsFile(path, ReadFileBytes(path).value()));
         target.link.SendAllPresetsBlock(0);
         target.Carry();
         CHECK(target.processor.restoreBlocksStored == 101);  // blocks 0..100 stored, 100 not acknowledged

@@ -39,7 +39,7 @@ TEST_CASE("The whole preset memory is backed up and restored for each block tota
             CHECK(text->starts_with("2\r\n" + std::to_string(row.lines) + "\r\n"));
             CHECK(*text == BuildAllPresetsText(source.processor.PresetMemory()));
             CHECK(std::count(text->begin(), text->end(), '\n') == row.lines);
-            // Every restore block re-reads the file from its start, which costs
+            // Every restore block re-scans the file's bytes from its start, which costs
             // seconds under the sanitizers: the restore runs on one link; the
             // other carries the same payloads in its own frames.
             if (link == LinkKind::Hid) continue;
@@ -50,7 +50,7 @@ TEST_CASE("The whole preset memory is backed up and restored for each block tota
             target.Connect();
             const std::string path = TempPath("restore.ini");
             WriteUtf16File(path, *text);
-            target.link.SetAllPresetsLoadPath(path);
+            REQUIRE(target.link.HoldAllPresetsFile(path, ReadFileBytes(path).value()));
             REQUIRE(target.link.SendAllPresetsBlock(0));
             target.Carry();
             CHECK(target.processor.restoreBlocksStored == row.blocks);

@@ -112,10 +112,7 @@ struct UpdateWindow : LinkHarness, HidLinkEvents {
         });
     }
     void OnRemoved() override {
-        Post([this] {
-            StopTimer(TIMER_WINDOW_WRITER);
-            link.LinkLost();
-        });
+        Post([this] { timers.readBack().NoticeLoss(); });
     }
 
     static int64_t NowMs() {

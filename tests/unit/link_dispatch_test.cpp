@@ -459,8 +459,8 @@ TEST_CASE("reading an all-presets file") {
 
 TEST_CASE("restore chain: each acknowledgement sends the next block until the file ends") {
     LinkFixture f;
-    TempFile file(Utf16File(FileText(3)), "kestra_link_restore_test.ini");
-    f.link.SetAllPresetsLoadPath(Utf8Path(file.path));
+    const Bytes file = Utf16File(FileText(3));
+    REQUIRE(f.link.HoldAllPresetsFile("restore.ini", file));
     REQUIRE(f.link.SendAllPresetsBlock(0));
     ReplyTcp(f.link, Bytes{0x12, 0x00, 0x00});
     ReplyTcp(f.link, Bytes{0x12, 0x01, 0x00});
@@ -475,12 +475,13 @@ TEST_CASE("restore chain: each acknowledgement sends the next block until the fi
     CHECK(SentPayloads(f.link).empty());
     CHECK(f.link.AllPresetsLoadPath().empty());
 
-    f.link.SetAllPresetsLoadPath(Utf8Path(file.path));
+    REQUIRE(f.link.HoldAllPresetsFile("restore.ini", file));
     ReplyTcp(f.link, Bytes{0x12, 0xC1, 0x02});  // block 705 acknowledged: nothing more
     CHECK(SentPayloads(f.link).empty());
-    f.link.SetAllPresetsLoadPath(Utf8Path(file.path) + ".missing");
+    f.link.AbandonAllPresets();
     CHECK_FALSE(f.link.SendAllPresetsBlock(0));
     CHECK(f.link.AllPresetsLoadPath().empty());
+    CHECK_FALSE(f.link.HoldAllPresetsFile("", file));  // no path: nothing held
 }
 
 TEST_CASE("whole files are read by their UTF-8 path, non-ASCII names included") {

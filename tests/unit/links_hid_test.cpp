@@ -165,7 +165,7 @@ TEST_CASE("links hid: removal closes the open device once its threads let go, an
         f.hid.Start();
         REQUIRE(f.WaitFor([&] { return f.link.hidConnected == 1; }));
         f.link.deviceInfoReceived = 1;
-        f.link.progress = 300;
+        f.link.StartProgress(f.link.connection.load());  // a transfer runs on this device
 
         CHECK_FALSE(f.hid.OnDeviceRemoved("\\\\?\\hid#other#device"));
         CHECK(f.link.hidConnected == 1);
@@ -178,6 +178,7 @@ TEST_CASE("links hid: removal closes the open device once its threads let go, an
         REQUIRE(f.WaitFor([&] { return f.link.hidConnected == 0 && dsp->OpenHandles() == 0; }));
         CHECK(dsp->ClosedOn() != std::this_thread::get_id());  // a link thread closed it, not the notice
         CHECK(f.link.progress == 1000);
+        CHECK(f.link.progressEnd == ProgressEnd::LinkLost);
         CHECK(f.link.deviceInfoReceived == 0);
         CHECK(f.hidEvents.removed == 1);
         CHECK_FALSE(f.hid.OnDeviceRemoved(dsp->Info().path));  // nothing open: nothing happens

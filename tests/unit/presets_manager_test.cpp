@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "link_test_util.h"
@@ -141,7 +142,7 @@ TEST_CASE("restore: block by block to the file's end, then idle")
     CHECK(f.manager.View().enabled[PRESET_BACKUP_ALL]);
 }
 
-TEST_CASE("restore: a bad file sends nothing; a file that changes under the restore ends it short")
+TEST_CASE("restore: a bad file sends nothing; a good one goes out as checked, whatever becomes of it on disk")
 {
     Manager f(201007);
     File bad(BackupFile(678, 0, 2 + 32 * 300, "256"), "bad.ini");
@@ -151,23 +152,48 @@ TEST_CASE("restore: a bad file sends nothing; a file that changes under the rest
     f.link.SendAllPresetsBlock(0);  // what the main window would do, were it asked
     CHECK(SentPayloads(f.link).empty());
 
-    File good(BackupFile(678), "changing.ini");
-    REQUIRE(f.manager.BeginRestore(good.path.string()) == TransferEnd::None);
-    f.link.SendAllPresetsBlock(0);
-    for (int b = 0; b < 5; ++b) {
-        const auto sent = SentPayloads(f.link);
-        REQUIRE(sent.size() == 1);
-        ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
-        CHECK(f.manager.Poll() == TransferEnd::None);
+    struct Row {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+    };
+    const Row rows[] = {
+        {"saved again as another backup", [](const auto& p) { WriteFileBytes(p.string(), BackupFile(678, 0, 2, "9")); }},
+        {"deleted", [](const auto& p) { std::filesystem::remove(p); }},
+        {"moved", [](const auto& p) { std::filesystem::rename(p, p.string() + ".moved"); }},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.what);
+        File good(BackupFile(678), "changing.ini");
+        REQUIRE(f.manager.BeginRestore(good.path.string()) == TransferEnd::None);
+        f.link.SendAllPresetsBlock(0);
+        for (int b = 0; b < 5; ++b) {
+            const auto sent = SentPayloads(f.link);
+            REQUIRE(sent.size() == 1);
+            ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
+            CHECK(f.manager.Poll() == TransferEnd::None);
+        }
+        row.change(good.path);
+        // Block 5 went out before the change; every later one after it, from
+        // the bytes checked at the start.
+        std::vector<Bytes> blocks = SentPayloads(f.link);
+        int next = 5;
+        TransferEnd end = TransferEnd::None;
+        for (int i = 0; end == TransferEnd::None && i < 2000; ++i) {
+            for (const Bytes& p : blocks) {
+                REQUIRE((p[1] | (p[2] << 8)) == next);
+                CHECK(p[3] == ((32 * next * 7) & 0xFF));
+                ++next;
+                ReplyTcp(f.link, Bytes{0x12, p[1], p[2]});
+            }
+            end = f.manager.Poll();
+            blocks = SentPayloads(f.link);
+        }
+        CHECK(end == TransferEnd::Done);
+        CHECK(next == 678);
+        CHECK(f.manager.State() == PresetTransfer::Idle);
+        CHECK(f.link.AllPresetsLoadPath().empty());
+        std::filesystem::remove(good.path.string() + ".moved");
     }
-    WriteFileBytes(good.path.string(), BackupFile(3));
-    const auto sent = SentPayloads(f.link);
-    REQUIRE(sent.size() == 1);  // block 5 was read before the change
-    ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
-    CHECK(SentPayloads(f.link).empty());
-    CHECK(f.manager.Poll() == TransferEnd::RestoreShort);
-    CHECK(f.manager.State() == PresetTransfer::Idle);
-    CHECK(f.manager.View().enabled[PRESET_LOAD_FROM_PC]);
 }
 
 TEST_CASE("restore: a longer file completes at the processor's total")
