@@ -10,15 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
-#include "link/hid_fake.h"
-#include "link/hid_link.h"
 #include "presets/firmware_update.h"
 #include "res/resource.h"
 #include "temp_path.h"
 #include "tests/e2e/links_emulator.h"
-#include "tools/emulator/session.h"
+#include "tests/e2e/update_window.h"
 
 namespace kestra::links_e2e {
 
@@ -27,121 +24,6 @@ namespace {
 constexpr int STALL_MS = 1500;
 constexpr int BLOCKS = 20;
 
-// The processor behind the fake USB device: it answers every report written
-// to it, and re-enumerates as the real one does, with the update-mode product
-// id while its boot loader runs.
-class UsbProcessor {
-public:
-    explicit UsbProcessor(FakeHidTransport& transport) : m_transport(transport) {}
-
-    void Plug() {
-        std::lock_guard lock(m_mutex);
-        PlugLocked();
-    }
-    void Unplug() {
-        std::lock_guard lock(m_mutex);
-        UnplugLocked();
-    }
-    // Re-enumeration: into the boot loader after 0x14, back to normal after
-    // a completed update.
-    void Follow() {
-        std::lock_guard lock(m_mutex);
-        if (!m_port) return;
-        const bool restarted = processor.TakeRestart();
-        const bool showsBoot = m_port->Info().productId == HID_PRODUCT_ID_BOOT;
-        if (processor.Firmware().bootMode != showsBoot || restarted) {
-            UnplugLocked();
-            PlugLocked();
-        }
-    }
-    template <typename F>
-    auto With(F&& f) {
-        std::lock_guard lock(m_mutex);
-        return f(processor, session);
-    }
-
-    emu::Processor processor;
-    emu::Session session{processor, emu::LinkKind::Hid};
-
-private:
-    void PlugLocked() {
-        session.Reconnect();
-        const bool boot = processor.Firmware().bootMode;
-        m_port = m_transport.Plug("usb#" + std::to_string(++m_plugs), HID_VENDOR_ID,
-                                  boot ? HID_PRODUCT_ID_BOOT : HID_PRODUCT_ID);
-        m_port->SetResponder([this](const HidReport& report, FakeHidPort& port) {
-            std::lock_guard lock(m_mutex);
-            session.FeedReport(report);
-            while (session.Pump(1) > 0)
-                while (auto reply = session.TakeReport()) port.PushInput(*reply);
-        });
-    }
-    void UnplugLocked() {
-        if (m_port) m_transport.Unplug(m_port->Info().path);
-        m_port.reset();
-    }
-
-    FakeHidTransport& m_transport;
-    std::recursive_mutex m_mutex;
-    std::shared_ptr<FakeHidPort> m_port;
-    int m_plugs = 0;
-};
-
-// The main window as far as the update goes: it posts the announcement to
-// itself and runs the update's own rules, with the progress dialog as a loop
-// of this thread that ends at 1000 or at the give-up.
-struct UpdateWindow : LinkHarness, HidLinkEvents {
-    explicit UpdateWindow(uint16_t port) : LinkHarness(port) {}
-    ~UpdateWindow() override {
-        hid.Stop();
-        Shutdown();
-    }
-
-    FirmwareUpdate update{link, STALL_MS};
-    FakeHidTransport transport;
-    HidLink hid{link, transport, *this, [this] { return tcp.GetState(); },
-                HidLinkTiming{.holdOffMs = 5, .perInterfaceMs = 1, .pumpCycleMs = 1, .readPollMs = 20}};
-    std::vector<unsigned> messages;
-    int updatesBegun = 0;
-    // Called while a message box is up, as the user reads it.
-    std::function<void(unsigned)> onMessage;
-
-    void OnBootMode() override {
-        Post([this] {
-            if (update.OnBootMode()) Run();
-        });
-    }
-    void OnRemoved() override {
-        Post([this] { timers.readBack().NoticeLoss(); });
-    }
-
-    static int64_t NowMs() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
-    }
-    void Run() {
-        update.Run({[this] { ++updatesBegun; },
-                    [this] {
-                        bool gaveUp = false;
-                        const bool ended = RunUntil(
-                            [&] { return link.progress.load() >= 1000 || (gaveUp = update.Stalled(NowMs())); },
-                            30000);
-                        CHECK_MESSAGE(ended, "the progress dialog never closed");
-                        return gaveUp;
-                    },
-                    [this](unsigned message) {
-                        messages.push_back(message);
-                        if (onMessage) onMessage(message);
-                    }},
-                   NowMs);
-    }
-};
-
-std::vector<uint8_t> Image(size_t blockSize) {
-    std::vector<uint8_t> image(BLOCKS * blockSize - blockSize / 2);
-    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>((i * 7 + 3) % 251);
-    image.push_back(Checksum8(image));
-    return image;
-}
 
 enum class Cut { LinkLost, Silent };
 struct Row {
@@ -153,7 +35,7 @@ struct Row {
 void CutAndComeBack(const Row& row) {
     const bool usb = row.link == LinkKind::Hid;
     const size_t blockSize = usb ? FW_BLOCK_HID : FW_BLOCK_TCP;
-    const std::vector<uint8_t> image = Image(blockSize);
+    const std::vector<uint8_t> image = Image(blockSize, BLOCKS);
     const auto path = test::UniqueTempPath("system_Jorra.img");
     std::filesystem::create_directories(path);
     const auto file = path / "system_Jorra.img";
@@ -163,7 +45,7 @@ void CutAndComeBack(const Row& row) {
     InProcessEmulator emu("16ch");
     REQUIRE(emu.Start());
     const uint16_t port = emu.Port();
-    UpdateWindow w(port);
+    UpdateWindow w(port, STALL_MS);
     UsbProcessor dsp(w.transport);
     const std::vector<emu::FaultRule> silent = {{emu::FaultKind::Drop, 0xFF, 8, 0}};
     if (usb) {
@@ -296,6 +178,53 @@ TEST_CASE("A firmware update cut in the middle ends with its message, keeps the 
                                          (back ? " - back in update mode" : " - back in normal mode");
                 SUBCASE(name.c_str()) { CutAndComeBack({link, cut, back}); }
             }
+}
+
+TEST_CASE("An update that ends with the processor still on its connection: read back, and edits reach it again") {
+    // A processor that enters its update mode on the connection it has (it
+    // answers 0x14 with reply 254 over USB, as it does over TCP) and takes
+    // its new firmware without a restart: the device never leaves the bus.
+    constexpr int RESTART_TICKS = 100;  // the wait for the drop, shortened for the test
+    const ImageFile file(Image(FW_BLOCK_HID, BLOCKS));
+    UpdateWindow w(0, STALL_MS, RESTART_TICKS);
+    UsbProcessor dsp(w.transport);
+    dsp.restartsAfterUpdate = false;
+    dsp.With([](emu::Processor& p, emu::Session&) {
+        p.SetHidBootReply(true);
+        return 0;
+    });
+    dsp.Plug();
+    w.hid.Start();
+    REQUIRE(w.WaitReadBack(0));
+    const int readBacks = w.Count(ParamBlock::EqUser2);
+    const int dialogs = w.ProgressDialogs();
+    const uint64_t connection = w.link.connection.load();
+
+    const FirmwareImportResult imported = w.update.Import(file.Path());
+    REQUIRE(imported.outcome == FirmwareImportOutcome::Accepted);
+    if (imported.stopWriter) w.StopTimer(TIMER_WINDOW_WRITER);  // as the window does
+    REQUIRE(w.RunUntil(
+        [&] { return dsp.With([](emu::Processor& p, emu::Session&) { return p.Firmware().updatesCompleted == 1; }); },
+        60000));
+    CHECK(w.link.progressEnd == ProgressEnd::Done);
+
+    REQUIRE_MESSAGE(w.WaitReadBack(readBacks, 60000), "the processor that stayed connected was never read back");
+    CHECK(w.ProgressDialogs() == dialogs + 1);
+    CHECK(w.link.connection.load() == connection);  // all on the one connection
+
+    const auto held = [&] {
+        return dsp.With([](emu::Processor& p, emu::Session&) { return Bytes(p.EqUser().begin(), p.EqUser().end()); });
+    };
+    const Bytes before = held();
+    w.Edit([](Model& m) { m.channelGain[1] = m.channelGain[1] == 200 ? 201 : 200; });
+    CHECK_MESSAGE(w.RunUntil(
+                      [&] {
+                          std::lock_guard lock(w.link.ModelMutex());
+                          const Bytes now = held();
+                          return now != before && std::equal(now.begin(), now.end(), w.model.eqUserSent);
+                      },
+                      60000),
+                  "an edit after the update never reached the processor");
 }
 
 }  // namespace kestra::links_e2e

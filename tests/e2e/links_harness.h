@@ -45,9 +45,9 @@ struct SentFrame {
 
 class LinkHarness : public LinkEvents, public TimerUi {
 public:
-    explicit LinkHarness(uint16_t port, TcpLinkTiming timing = {})
+    explicit LinkHarness(uint16_t port, TcpLinkTiming timing = {}, int restartTicks = UPDATE_RESTART_TICKS)
         : tcp(link, net::Endpoint{KESTRA_TCP_ADDRESS, port}, timing),
-          timers(link, *this, [this] { return tcp.GetState(); }) {
+          timers(link, *this, [this] { return tcp.GetState(); }, restartTicks) {
         m_uiThread = std::this_thread::get_id();
         tcp.SetSendTap([this](std::span<const uint8_t> frame) {
             std::lock_guard lock(m_wireMutex);

@@ -2,11 +2,15 @@
 // to the emulator on loopback, and over USB to the emulator behind the fake
 // HID device. The Preset Manager's core polls as its dialog does; a cut link
 // or a processor gone silent in the middle of a transfer must end it, and the
-// next transfer must work once the processor is back.
+// next transfer must work once the processor is back. Nothing here waits a
+// fixed time: each wait ends when what it waits for has happened, and its
+// bound only ends a hung run, so a crowded machine slows the table down but
+// never decides it.
 #include <doctest/doctest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -33,6 +37,12 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr int CUT_AT = 300;  // the block in the middle where the link goes or the processor falls silent
 constexpr int BLOCKS = 706;  // the emulator's firmware date is from 201007 on
+// Polls without a block before a transfer counts as silent: while blocks may
+// still come the polls are 5 ms apart, so only link threads held up for more
+// than 100 s could make a sound transfer look silent; once the processor can
+// send nothing more the polls run back to back and use the limit up at once.
+constexpr int SILENCE_POLLS = 20000;
+constexpr int HUNG_MS = 120000;  // ends a run that hangs, nothing else
 
 struct NoHidEvents : HidLinkEvents {};
 
@@ -100,13 +110,15 @@ struct Bench {
 
     bool LinkUp() const { return f.link.hidConnected == 1 || (tcp && tcp->GetState() != TCP_STATE_CLOSED); }
 
-    // Linked and identified (the firmware date picks the block total).
+    // Linked and identified (the firmware date picks the block total). The
+    // answer may queue behind replies the processor still paces out for an
+    // earlier transfer.
     bool Identified()
     {
-        if (!test::WaitUntil([&] { return LinkUp(); }, 5000)) return false;
+        if (!test::WaitUntil([&] { return LinkUp(); }, HUNG_MS)) return false;
         f.link.deviceInfoReceived = 0;
         f.link.SendInfoQuery();
-        return test::WaitUntil([&] { return f.link.deviceInfoReceived == 1; }, 5000);
+        return test::WaitUntil([&] { return f.link.deviceInfoReceived == 1; }, HUNG_MS);
     }
 
     // The USB processor that closed its end is pulled out once the program
@@ -117,7 +129,7 @@ struct Bench {
         if (kind != LinkKind::Hid) return;
         CHECK(test::WaitUntil([&] {
             return session.Closed() && (f.link.allPresetsReadBlock == CUT_AT || f.link.allPresetsWriteBlock == CUT_AT);
-        }, 10000));
+        }, HUNG_MS));
         transport.Unplug(usbPath);
     }
     void Back()
@@ -126,15 +138,16 @@ struct Bench {
     }
 };
 
-// Polls as the dialog's 50 ms timer does until the transfer ends. A poll
-// stands for 50 ms: while blocks flow they come far faster than one per
-// poll, and once the processor has stopped, the polls run out at once.
-TransferEnd PollToEnd(Bench& b, PresetManager& manager)
+// Polls as the dialog's timer does until the transfer ends: 5 ms apart
+// while blocks may still come, back to back once silent() says the processor
+// can send nothing more.
+TransferEnd PollToEnd(PresetManager& manager, const std::function<bool()>& silent = {})
 {
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::milliseconds(HUNG_MS);
     TransferEnd end = TransferEnd::None;
-    for (int i = 0; end == TransferEnd::None && i < 100000; ++i) {
+    while (end == TransferEnd::None && std::chrono::steady_clock::now() < hung) {
         end = manager.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(i < 2000 ? 5 : 1));
+        if (!silent || !silent()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return end;
 }
@@ -166,7 +179,7 @@ void RestoreUnderWay(Bench& b, PresetManager& manager, const std::string& path, 
 {
     REQUIRE(manager.BeginRestore(path) == TransferEnd::None);
     b.f.link.SendAllPresetsBlock(0);
-    REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= blocks; }, 20000));
+    REQUIRE(test::WaitUntil([&] { return b.f.link.allPresetsWriteBlock >= blocks; }, HUNG_MS));
 }
 
 }  // namespace
@@ -193,7 +206,7 @@ TEST_CASE("a backup or restore cut off or met with silence in the middle ends wi
             CAPTURE(what);
             Bench b(kind, {row.fault});
             REQUIRE(b.Identified());
-            PresetManager manager(b.f.link, [&] { return b.LinkUp(); });
+            PresetManager manager(b.f.link, [&] { return b.LinkUp(); }, SILENCE_POLLS);
             manager.Open();
             const Bytes old = b.processor.PresetMemory();
             const Bytes restored = Memory(77);
@@ -211,7 +224,14 @@ TEST_CASE("a backup or restore cut off or met with silence in the middle ends wi
             };
             start();
             if (row.reason == StopReason::LinkLost) b.CutWhenClosed();
-            CHECK(PollToEnd(b, manager) == TransferEnd::Stopped);
+            // Every reply after the cut-off is dropped: at CUT_AT the count
+            // can move no further.
+            const auto silentNow = [&] {
+                const int count = row.transfer == PresetTransfer::Backup ? b.f.link.allPresetsReadBlock.load()
+                                                                          : b.f.link.allPresetsWriteBlock.load();
+                return row.reason == StopReason::Silent && count == CUT_AT;
+            };
+            CHECK(PollToEnd(manager, silentNow) == TransferEnd::Stopped);
             const TransferStop& stop = manager.LastStop();
             CHECK(stop.transfer == row.transfer);
             CHECK(stop.reason == row.reason);
@@ -232,7 +252,7 @@ TEST_CASE("a backup or restore cut off or met with silence in the middle ends wi
             b.Back();
             REQUIRE(b.Identified());
             start();
-            CHECK(PollToEnd(b, manager) == TransferEnd::Done);
+            CHECK(PollToEnd(manager) == TransferEnd::Done);
             if (row.transfer == PresetTransfer::Backup) {
                 const auto written = ReadFileBytes(backupPath);
                 REQUIRE(written);
@@ -246,30 +266,35 @@ TEST_CASE("a backup or restore cut off or met with silence in the middle ends wi
     }
 }
 
-TEST_CASE("a restore sends the file it checked: replaced by another backup on the way, none of the new one goes out")
+TEST_CASE("a restore sends the bytes it checked to the end, whatever becomes of its file on the way")
 {
+    struct Row {
+        const char* what;
+        int after;  // blocks acknowledged before the file changes
+        std::function<void(const std::string&)> change;
+    };
+    const Row rows[] = {
+        {"deleted", 10, [](const std::string& path) { std::filesystem::remove(path); }},
+        {"saved again as another backup", 257,
+         [](const std::string& path) { REQUIRE(WriteFileBytes(path, AllPresetsFileBytes(BuildAllPresetsText(Memory(2))))); }},
+    };
     for (LinkKind kind : {LinkKind::Tcp, LinkKind::Hid}) {
-        CAPTURE(Name(kind));
-        Bench b(kind, {});
-        REQUIRE(b.Identified());
-        PresetManager manager(b.f.link, [&] { return b.LinkUp(); });
-        manager.Open();
-        const Bytes first = Memory(1), second = Memory(2);
-        const std::string path = BackupFileOf(first, "replaced.ini");
-        RestoreUnderWay(b, manager, path, 257);
-        REQUIRE(WriteFileBytes(path, AllPresetsFileBytes(BuildAllPresetsText(second))));
-        const TransferEnd end = PollToEnd(b, manager);
-        CAPTURE(static_cast<int>(end));
-        const Bytes held = b.processor.PresetMemory();
-        const int stored = b.processor.restoreBlocksStored;
-        REQUIRE(stored >= 257);
-        CHECK(SameBlocks(held, first, 0, stored));
-        // Whatever ended it, nothing of the second file reached the processor
-        // and a restore that stopped short is not called done.
-        for (int blk = 0; blk < BLOCKS; ++blk)
-            if (!SameBlocks(held, first, blk, blk + 1)) CHECK_FALSE(SameBlocks(held, second, blk, blk + 1));
-        CHECK((end == TransferEnd::Done) == (stored == BLOCKS));
-        std::filesystem::remove(path);
+        for (const Row& row : rows) {
+            CAPTURE(Name(kind));
+            CAPTURE(row.what);
+            Bench b(kind, {});
+            REQUIRE(b.Identified());
+            PresetManager manager(b.f.link, [&] { return b.LinkUp(); }, SILENCE_POLLS);
+            manager.Open();
+            const Bytes first = Memory(1);
+            const std::string path = BackupFileOf(first, "changed_on_disk.ini");
+            RestoreUnderWay(b, manager, path, row.after);
+            row.change(path);
+            CHECK(PollToEnd(manager) == TransferEnd::Done);
+            CHECK(b.processor.restoreBlocksStored == BLOCKS);
+            CHECK(b.processor.PresetMemory() == first);
+            std::filesystem::remove(path);
+        }
     }
 }
 
@@ -279,7 +304,7 @@ TEST_CASE("a second restore started during one ends the first: one chain of bloc
         CAPTURE(Name(kind));
         Bench b(kind, {});
         REQUIRE(b.Identified());
-        PresetManager manager(b.f.link, [&] { return b.LinkUp(); });
+        PresetManager manager(b.f.link, [&] { return b.LinkUp(); }, SILENCE_POLLS);
         manager.Open();
         const Bytes first = Memory(1), second = Memory(2);
         const std::string firstPath = BackupFileOf(first, "first.ini");
@@ -288,7 +313,7 @@ TEST_CASE("a second restore started during one ends the first: one chain of bloc
         REQUIRE(manager.BeginRestore(secondPath) == TransferEnd::None);
         const int storedBefore = b.processor.restoreBlocksStored;
         b.f.link.SendAllPresetsBlock(0);
-        CHECK(PollToEnd(b, manager) == TransferEnd::Done);
+        CHECK(PollToEnd(manager) == TransferEnd::Done);
         // Two chains would store more than the second file's blocks and the
         // one the first had in flight.
         CHECK(b.processor.restoreBlocksStored - storedBefore <= BLOCKS + 1);
