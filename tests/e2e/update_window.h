@@ -46,6 +46,11 @@ public:
             PlugLocked();
         }
     }
+    // The interface path of the device as plugged last.
+    std::string Path() {
+        std::lock_guard lock(m_mutex);
+        return "usb#" + std::to_string(m_plugs);
+    }
     template <typename F>
     auto With(F&& f) {
         std::lock_guard lock(m_mutex);
