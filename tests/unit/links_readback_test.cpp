@@ -277,20 +277,76 @@ TEST_CASE("links timers: a preset load is watched; repeats ask for its slot, the
     CHECK(f.timers.readBack().LoadingPresetSlot() == -1);
 }
 
-TEST_CASE("links timers: a link lost during the read-back ends its progress and its watchdog") {
+TEST_CASE("links timers: a link lost during the read-back ends it, down or already up on a new connection") {
+    struct Row {
+        const char* what;
+        std::function<void(TimerFixture&)> lose;
+    };
+    const Row rows[] = {
+        {"down at the tick", [](TimerFixture& f) { f.tcpState = 0; }},
+        {"closed and connected again between two ticks", [](TimerFixture& f) { f.link.PublishConnection(); }},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.what);
+        TimerFixture f;
+        f.link.PublishConnection();
+        f.StartReadBack();
+        f.Ticks(TIMER_READBACK_WATCHDOG, 15);
+        f.Codes();
+        f.link.progress = 420;
+        f.ui.running.insert(TIMER_WINDOW_WRITER);
+        row.lose(f);
+        f.timers.OnTimer(TIMER_LINK_POLL);
+        CHECK(f.link.progress == 1000);
+        CHECK(f.link.progressEnd == ProgressEnd::LinkLost);
+        CHECK(f.ui.running.empty());  // watchdog and writer
+        CHECK(f.link.readbackTick == 0);
+        CHECK(f.timers.readBack().ReadBackState() == 0);
+        f.Ticks(TIMER_READBACK_WATCHDOG, 50);
+        CHECK(f.ui.importFailed == 0);
+        // The next connection is read back as any is, once it has answered.
+        f.tcpState = 1;
+        f.Ticks(TIMER_LINK_POLL, 2);
+        f.link.deviceInfoReceived = 1;
+        f.timers.OnTimer(TIMER_LINK_POLL);
+        CHECK(f.ui.progressDialogs == 2);
+        CHECK(f.link.progressEnd == ProgressEnd::Running);
+    }
+}
+
+TEST_CASE("links timers: a loss is taken once; what began on the next connection runs on") {
     TimerFixture f;
+    const uint64_t lost = f.link.PublishConnection();
     f.StartReadBack();
-    f.Ticks(TIMER_READBACK_WATCHDOG, 15);
+    f.ui.running.insert(TIMER_WINDOW_WRITER);
+    // The USB link's own thread saw the device go, and the next one is up
+    // with a transfer on it before the window handles the removal notice.
+    f.link.LinkLost(lost);
+    CHECK(f.link.progressEnd == ProgressEnd::LinkLost);
+    const uint64_t next = f.link.PublishConnection();
+    f.link.StartProgress(next);
+    CHECK(f.timers.readBack().NoticeLoss());
+    CHECK(f.link.progressEnd == ProgressEnd::Running);
+    CHECK(f.link.progress == 0);
+    CHECK(f.ui.running.empty());
+    f.timers.OnTimer(TIMER_LINK_POLL);  // the tick sees the same loss: nothing more
+    f.ui.running.insert(TIMER_WINDOW_WRITER);
+    CHECK_FALSE(f.timers.readBack().NoticeLoss());
+    CHECK(f.link.progressEnd == ProgressEnd::Running);
+    CHECK(f.ui.running.count(TIMER_WINDOW_WRITER) == 1);
+
+    // The writer's own tick takes a loss before it writes: no window goes out
+    // for a processor that has not been read back on its connection.
     f.Codes();
-    f.link.progress = 420;
-    f.tcpState = 0;
-    f.timers.OnTimer(TIMER_LINK_POLL);
-    CHECK(f.link.progress == 1000);
-    CHECK(f.ui.running.count(TIMER_READBACK_WATCHDOG) == 0);
-    CHECK(f.link.readbackTick == 0);
-    f.Ticks(TIMER_READBACK_WATCHDOG, 50);
-    CHECK(f.ui.importFailed == 0);
+    {
+        std::lock_guard lock(f.link.ModelMutex());
+        f.model.channelGain[2] += 7;
+    }
+    f.link.PublishConnection();
+    f.timers.OnTimer(TIMER_WINDOW_WRITER);
     CHECK(f.Codes().empty());
+    CHECK(f.ui.running.count(TIMER_WINDOW_WRITER) == 0);
+    CHECK(f.link.progressEnd == ProgressEnd::LinkLost);
 }
 
 TEST_CASE("links timers: the status tick reports the USB link's loss once") {
