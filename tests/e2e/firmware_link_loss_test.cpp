@@ -161,8 +161,8 @@ void CutAndComeBack(const Row& row) {
     }
     CHECK(w.messages.size() == 1);
     w.idle = nullptr;
-    w.hid.Stop();
     w.Shutdown();
+    w.hid.Stop();
     emu.Stop();
     std::filesystem::remove_all(path);
 }

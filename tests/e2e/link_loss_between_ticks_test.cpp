@@ -159,8 +159,8 @@ void LoseBetweenTicks(LinkKind kind, Transfer transfer) {
     CHECK(w.ProgressDialogs() == dialogs + 1);
     CHECK_FALSE(std::filesystem::exists(backupPath));
     w.idle = nullptr;
-    w.hid.Stop();
     w.Shutdown();
+    w.hid.Stop();
     emu.Stop();
     std::filesystem::remove(restorePath);
 }

@@ -94,9 +94,11 @@ private:
 struct UpdateWindow : LinkHarness, HidLinkEvents {
     UpdateWindow(uint16_t port, int stallMs, int restartTicks = UPDATE_RESTART_TICKS)
         : LinkHarness(port, {}, restartTicks), update(link, stallMs) {}
+    // Shut down first: a USB dispatcher that waits inside a message to this
+    // thread is let go before its thread is joined.
     ~UpdateWindow() override {
-        hid.Stop();
         Shutdown();
+        hid.Stop();
     }
 
     FirmwareUpdate update;
