@@ -37,6 +37,19 @@ struct Manager : LinkFixture {
         model.firmwareDate = firmwareDate;
         manager.Open();
     }
+    // A restore of the file begun, its first `blocks` blocks acknowledged
+    // with a poll after each.
+    void RestoreUnderWay(const std::filesystem::path& path, int blocks)
+    {
+        REQUIRE(manager.BeginRestore(path.string()) == TransferEnd::None);
+        link.SendAllPresetsBlock(0);
+        for (int b = 0; b < blocks; ++b) {
+            const auto sent = SentPayloads(link);
+            REQUIRE(sent.size() == 1);
+            ReplyTcp(link, Bytes{0x12, sent[0][1], sent[0][2]});
+            CHECK(manager.Poll() == TransferEnd::None);
+        }
+    }
     // The processor: acknowledges every block sent until the chain stops,
     // the Preset Manager polling after each.
     std::vector<Bytes> RunRestore(TransferEnd& end, int pollEvery = 1)
@@ -164,14 +177,7 @@ TEST_CASE("restore: a bad file sends nothing; a good one goes out as checked, wh
     for (const Row& row : rows) {
         CAPTURE(row.what);
         File good(BackupFile(678), "changing.ini");
-        REQUIRE(f.manager.BeginRestore(good.path.string()) == TransferEnd::None);
-        f.link.SendAllPresetsBlock(0);
-        for (int b = 0; b < 5; ++b) {
-            const auto sent = SentPayloads(f.link);
-            REQUIRE(sent.size() == 1);
-            ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
-            CHECK(f.manager.Poll() == TransferEnd::None);
-        }
+        f.RestoreUnderWay(good.path, 5);
         row.change(good.path);
         // Block 5 went out before the change; every later one after it, from
         // the bytes checked at the start.
@@ -282,14 +288,7 @@ TEST_CASE("an idle manager shows no bar for counts that belong to no running tra
     CHECK_FALSE(f.manager.View().barVisible);
 
     File file(BackupFile(706), "stopped.ini");
-    REQUIRE(f.manager.BeginRestore(file.path.string()) == TransferEnd::None);
-    f.link.SendAllPresetsBlock(0);
-    for (int b = 0; b < 3; ++b) {
-        const auto sent = SentPayloads(f.link);
-        REQUIRE(sent.size() == 1);
-        ReplyTcp(f.link, Bytes{0x12, sent[0][1], sent[0][2]});
-        CHECK(f.manager.Poll() == TransferEnd::None);
-    }
+    f.RestoreUnderWay(file.path, 3);
     CHECK(f.manager.View().barPosition == 3);
     CHECK(f.manager.Stop() == TransferEnd::Stopped);
     CHECK_FALSE(f.manager.View().barVisible);
