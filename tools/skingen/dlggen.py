@@ -31,8 +31,9 @@ from idtables import read_tables
 BUTTON = ("Button", "BS_OWNERDRAW | WS_TABSTOP")
 EDIT = ("Edit", "ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP")
 TRACKBAR = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP")
-# The level sliders' own thumb is given its length (across the track) by the
-# window, which the trackbar takes only with a fixed length from creation.
+# The level and master sliders' own thumb is given its length (across the
+# track) by the window, which the trackbar takes only with a fixed length
+# from creation.
 TRACKBAR_FIXED = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP")
 COMBO = ("ComboBox", "CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP")
 STATIC = ("Static", "SS_LEFT")
@@ -104,7 +105,7 @@ SINGLES = {
     "IDC_LPF_FREQ": (EDIT, "", (686, 180, 56, 9)),
     "IDC_MASTER_EDIT": (EDIT, "", (712, 40, 26, 9)),
     "IDC_MASTER_MUTE": (BUTTON, "非静音", (712, 136, 26, 10)),
-    "IDC_MASTER_SLIDER": (TRACKBAR, "", (712, 52, 26, 80)),
+    "IDC_MASTER_SLIDER": (TRACKBAR_FIXED, "", (712, 52, 26, 80)),
     "IDC_SPECTRUM": (STATIC_CLICK, "", (8, 16, 550, 128)),
     "IDC_BYPASS_EQ": (BUTTON, "Bypass EQ", (620, 76, 80, 14)),
     "IDC_EQ_MODE": (BUTTON, "PEQ", (620, 26, 80, 14)),
