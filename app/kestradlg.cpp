@@ -429,6 +429,8 @@ void CKestraDlg::InitBandSliders()
     ApplyPlacements(LayoutGroup::BandSliders);
     for (CNewSliderCtrl& slider : m_bandSliders) {
         slider.SetRange(0, 300, FALSE);
+        // Their own thumb stands at one side and short of the track's ends.
+        slider.FitNativeThumb();
         slider.SetLineSize(1);
         slider.SetPageSize(0);
     }

@@ -30,8 +30,7 @@ from idtables import read_tables
 # sliders vertical without ticks, its buttons all owner-drawn.
 BUTTON = ("Button", "BS_OWNERDRAW | WS_TABSTOP")
 EDIT = ("Edit", "ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP")
-TRACKBAR = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP")
-# The level and master sliders' own thumb is given its length (across the
+# The level, master and band sliders' own thumb is given its length (across the
 # track) by the window, which the trackbar takes only with a fixed length
 # from creation.
 TRACKBAR_FIXED = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP")
@@ -68,7 +67,7 @@ FAMILIES = {
     "BAND_FREQ_EDIT_IDS": (EDIT, lambda b: "", lambda b: (26 + b * 17, 159, 16, 9)),
     "BAND_Q_EDIT_IDS": (EDIT, lambda b: "", lambda b: (26 + b * 17, 169, 16, 9)),
     "BAND_GAIN_EDIT_IDS": (EDIT, lambda b: "", lambda b: (26 + b * 17, 179, 16, 9)),
-    "BAND_SLIDER_IDS": (TRACKBAR, lambda b: "", lambda b: (26 + b * 17, 190, 16, 48)),
+    "BAND_SLIDER_IDS": (TRACKBAR_FIXED, lambda b: "", lambda b: (26 + b * 17, 190, 16, 48)),
     "BAND_RESET_BUTTON_IDS": (BUTTON, lambda b: "", lambda b: (27 + b * 17, 240, 14, 7)),
     "ROUTING_CELL_IDS": (BUTTON, lambda oi: "",
                          lambda oi: (8 + oi[0] * 34, 16 + oi[1] * 6, 6, 6)),
