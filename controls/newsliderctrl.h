@@ -16,6 +16,8 @@ public:
     ~CNewSliderCtrl() override;
 
     // Across the travel direction, in pixels; given before the thumb image.
+    // A slider fitted by FitNativeThumb centres its picture on the track
+    // and has no use for it.
     void SetThumbOffset(int offset) { m_thumbOffset = offset; }
     // Acts once, and not for id 0.
     void SetThumbImage(UINT bitmapId, int frameWidth, int frameHeight);
