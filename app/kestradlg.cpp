@@ -404,6 +404,9 @@ void CKestraDlg::InitMasterVolume()
     m_masterSlider.SetThumbImage(thumb, thumbSize.cx, thumbSize.cy);
     m_masterSlider.SetTrackImages(after, static_cast<UINT>(res::MASTER_SLIDER_TRACK_UPTO_BITMAPS[band]));
     m_masterSlider.SetRange(0, MASTER_VOLUME_OFF, FALSE);
+    // As the level sliders: a picture wider than the trackbar's own thumb,
+    // which would leave it short of the track's ends and cut at its side.
+    m_masterSlider.FitNativeThumb();
     m_masterSlider.SetLineSize(1);
     m_masterSlider.SetPageSize(0);
     m_masterEdit.SubclassDlgItem(IDC_MASTER_EDIT, this);
@@ -426,6 +429,8 @@ void CKestraDlg::InitBandSliders()
     ApplyPlacements(LayoutGroup::BandSliders);
     for (CNewSliderCtrl& slider : m_bandSliders) {
         slider.SetRange(0, 300, FALSE);
+        // Their own thumb stands at one side and short of the track's ends.
+        slider.FitNativeThumb();
         slider.SetLineSize(1);
         slider.SetPageSize(0);
     }

@@ -12,6 +12,8 @@ const MessageMap* CNewSliderCtrl::ClassMessageMap() noexcept
         Handle<WM_MOUSEMOVE, &CNewSliderCtrl::OnMouseMove>(),
         Handle<WM_ERASEBKGND, &CNewSliderCtrl::OnEraseBkgnd>(),
         Handle<WM_SIZE, &CNewSliderCtrl::OnSize>(),
+        Handle<WM_LBUTTONDOWN, &CNewSliderCtrl::OnLButtonDown>(),
+        Handle<WM_LBUTTONUP, &CNewSliderCtrl::OnLButtonUp>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CSliderCtrl>(rows);
     return &map;
@@ -196,7 +198,10 @@ CRect CNewSliderCtrl::ThumbWindowRect(int width, int height) const
             native.bottom = client.bottom;
         }
     }
-    const kestra::PixelRect r = kestra::ThumbWindowRect(IsVertical(), ToPixels(native), width, height, m_thumbOffset);
+    // The offset moves the picture from where the trackbar's own thumb stands
+    // onto the groove; a fitted slider centres it on the track itself.
+    const kestra::PixelRect r =
+        kestra::ThumbWindowRect(IsVertical(), ToPixels(native), width, height, m_centredAcross ? 0 : m_thumbOffset);
     return CRect(r.left, r.top, r.right, r.bottom);
 }
 
@@ -244,11 +249,47 @@ void CNewSliderCtrl::OnPaint()
     DrawTrack(&dc, TRUE);
 }
 
+LPARAM CNewSliderCtrl::DragPoint(UINT flags, CPoint point) const
+{
+    if (m_dragShift && (flags & MK_LBUTTON) && ::GetCapture() == m_hWnd)
+        (IsVertical() ? point.y : point.x) -= m_dragShift;
+    return MAKELPARAM(point.x, point.y);
+}
+
 void CNewSliderCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     {
         CClientDC dc(this);
         DrawTrack(&dc, FALSE);
     }
-    Default();
+    DefWindowProc(WM_MOUSEMOVE, flags, DragPoint(flags, point));
+}
+
+void CNewSliderCtrl::OnLButtonDown(UINT flags, CPoint point)
+{
+    m_dragShift = 0;
+    // The thumb window hands its presses on; the picture it shows is wider
+    // and longer than the trackbar's own thumb, which stands at one side.
+    CRect picture;
+    if (m_thumbWnd.GetSafeHwnd()) {
+        m_thumbWnd.GetWindowRect(&picture);
+        ScreenToClient(&picture);
+    }
+    if (!picture.PtInRect(point)) {
+        Default();
+        return;
+    }
+    CRect native;
+    GetThumbRect(&native);
+    const kestra::ThumbPress press = kestra::PressOnThumb(IsVertical(), ToPixels(native), point.x, point.y);
+    DefWindowProc(WM_LBUTTONDOWN, flags, MAKELPARAM(press.x, press.y));
+    // Kept only once the trackbar took the press as a drag of its thumb.
+    if (::GetCapture() == m_hWnd)
+        m_dragShift = press.shift;
+}
+
+void CNewSliderCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    DefWindowProc(WM_LBUTTONUP, flags, DragPoint(flags | MK_LBUTTON, point));
+    m_dragShift = 0;
 }

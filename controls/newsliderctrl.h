@@ -16,6 +16,8 @@ public:
     ~CNewSliderCtrl() override;
 
     // Across the travel direction, in pixels; given before the thumb image.
+    // A slider fitted by FitNativeThumb centres its picture on the track
+    // and has no use for it.
     void SetThumbOffset(int offset) { m_thumbOffset = offset; }
     // Acts once, and not for id 0.
     void SetThumbImage(UINT bitmapId, int frameWidth, int frameHeight);
@@ -48,6 +50,8 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void OnSize(UINT type, int cx, int cy);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
@@ -60,6 +64,8 @@ private:
     // The native thumb length with which the picture travels closest to the
     // track's ends, or 0 when the picture stands out of the track at any.
     int FindThumbLength();
+    // A point of the drag under way as the trackbar is to see it.
+    LPARAM DragPoint(UINT flags, CPoint point) const;
 
     CNewSliderWnd m_thumbWnd;
     std::shared_ptr<CNewSliderItem> m_trackBefore;
@@ -67,4 +73,5 @@ private:
     int m_thumbOffset = 0;
     bool m_centredAcross = false;  // set by FitNativeThumb
     CSize m_fittedSize;            // the client size last fitted for
+    int m_dragShift = 0;           // of the drag started on the picture (PressOnThumb)
 };

@@ -7,6 +7,7 @@ const MessageMap* CNewSliderWnd::ClassMessageMap() noexcept
         Handle<WM_MOUSEMOVE, &CNewSliderWnd::OnMouseMove>(),
         Handle<WM_LBUTTONDOWN, &CNewSliderWnd::OnLButtonDown>(),
         Handle<WM_LBUTTONUP, &CNewSliderWnd::OnLButtonUp>(),
+        Handle<WM_LBUTTONDBLCLK, &CNewSliderWnd::OnLButtonDblClk>(),
     };
     static constexpr MessageMap map = MessageMap::Of<CWnd>(rows);
     return &map;
@@ -54,6 +55,14 @@ void CNewSliderWnd::Forward(UINT message, UINT flags, CPoint point)
 void CNewSliderWnd::OnMouseMove(UINT flags, CPoint point) { Forward(WM_MOUSEMOVE, flags, point); }
 
 void CNewSliderWnd::OnLButtonDown(UINT flags, CPoint point)
+{
+    Forward(WM_LBUTTONDOWN, flags, point);
+    Default();
+}
+
+// The window's class takes double clicks, the trackbar's does not: a second
+// quick press on the picture is a press as any other to the trackbar.
+void CNewSliderWnd::OnLButtonDblClk(UINT flags, CPoint point)
 {
     Forward(WM_LBUTTONDOWN, flags, point);
     Default();

@@ -31,6 +31,15 @@ int ThumbTravelGap(bool vertical, int clientWidth, int clientHeight, const Pixel
     return std::max(before, after);
 }
 
+ThumbPress PressOnThumb(bool vertical, const PixelRect& nativeThumb, int x, int y)
+{
+    ThumbPress p;
+    p.x = nativeThumb.left + nativeThumb.Width() / 2;
+    p.y = nativeThumb.top + nativeThumb.Height() / 2;
+    p.shift = vertical ? y - p.y : x - p.x;
+    return p;
+}
+
 namespace {
 
 // Keeps a part inside the client area; what lies outside would be clipped by

@@ -31,6 +31,20 @@ PixelRect ThumbWindowRect(bool vertical, const PixelRect& nativeThumb, int width
 int ThumbTravelGap(bool vertical, int clientWidth, int clientHeight, const PixelRect& nativeAtStart,
                    const PixelRect& nativeAtEnd, int width, int height);
 
+// A press on the thumb picture, handed to the trackbar at the middle of its
+// own thumb, which may stand elsewhere under the picture or beside it; shift
+// is how far along the travel the press lay from there. While that drag
+// lasts, the slider moves every point it gives the trackbar back by shift,
+// so the picture keeps its place under the pointer: trackbars that keep the
+// press's offset in their thumb and those that centre the thumb on the
+// pointer then drag alike.
+struct ThumbPress {
+    int x = 0;
+    int y = 0;
+    int shift = 0;
+};
+ThumbPress PressOnThumb(bool vertical, const PixelRect& nativeThumb, int x, int y);
+
 // One copy of a track picture: dest in the slider's client area, taken from
 // the same place of the picture (both pictures show the whole track).
 struct TrackPart {

@@ -52,6 +52,30 @@ TEST_CASE("Travel gap: how far the thumb picture stays from the track's ends at 
     }
 }
 
+TEST_CASE("A press on the thumb picture reaches the trackbar inside its own thumb, with its distance along the travel")
+{
+    struct Case {
+        const char* what;
+        bool vertical;
+        PixelRect native;
+        int x, y;
+        ThumbPress expected;
+    };
+    // Short native thumbs at one side of the track, under a wider picture.
+    const Case cases[] = {
+        {"vertical, below the middle and right of the native thumb", true, {2, 40, 12, 50}, 25, 48, {7, 45, 3}},
+        {"vertical, above the middle", true, {2, 40, 12, 50}, 6, 41, {7, 45, -4}},
+        {"horizontal: the distance is along x", false, {40, 4, 50, 24}, 48, 30, {45, 14, 3}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const ThumbPress p = PressOnThumb(c.vertical, c.native, c.x, c.y);
+        CHECK(p.x == c.expected.x);
+        CHECK(p.y == c.expected.y);
+        CHECK(p.shift == c.expected.shift);
+    }
+}
+
 TEST_CASE("Track split of a paint and of a mouse move; a thumb at an end leaves a part empty")
 {
     struct Case {

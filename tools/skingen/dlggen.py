@@ -30,9 +30,9 @@ from idtables import read_tables
 # sliders vertical without ticks, its buttons all owner-drawn.
 BUTTON = ("Button", "BS_OWNERDRAW | WS_TABSTOP")
 EDIT = ("Edit", "ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP")
-TRACKBAR = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP")
-# The level sliders' own thumb is given its length (across the track) by the
-# window, which the trackbar takes only with a fixed length from creation.
+# The level, master and band sliders' own thumb is given its length (across the
+# track) by the window, which the trackbar takes only with a fixed length
+# from creation.
 TRACKBAR_FIXED = ("msctls_trackbar32", "TBS_VERT | TBS_BOTH | TBS_NOTICKS | TBS_FIXEDLENGTH | WS_TABSTOP")
 COMBO = ("ComboBox", "CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP")
 STATIC = ("Static", "SS_LEFT")
@@ -67,7 +67,7 @@ FAMILIES = {
     "BAND_FREQ_EDIT_IDS": (EDIT, lambda b: "", lambda b: (26 + b * 17, 159, 16, 9)),
     "BAND_Q_EDIT_IDS": (EDIT, lambda b: "", lambda b: (26 + b * 17, 169, 16, 9)),
     "BAND_GAIN_EDIT_IDS": (EDIT, lambda b: "", lambda b: (26 + b * 17, 179, 16, 9)),
-    "BAND_SLIDER_IDS": (TRACKBAR, lambda b: "", lambda b: (26 + b * 17, 190, 16, 48)),
+    "BAND_SLIDER_IDS": (TRACKBAR_FIXED, lambda b: "", lambda b: (26 + b * 17, 190, 16, 48)),
     "BAND_RESET_BUTTON_IDS": (BUTTON, lambda b: "", lambda b: (27 + b * 17, 240, 14, 7)),
     "ROUTING_CELL_IDS": (BUTTON, lambda oi: "",
                          lambda oi: (8 + oi[0] * 34, 16 + oi[1] * 6, 6, 6)),
@@ -104,7 +104,7 @@ SINGLES = {
     "IDC_LPF_FREQ": (EDIT, "", (686, 180, 56, 9)),
     "IDC_MASTER_EDIT": (EDIT, "", (712, 40, 26, 9)),
     "IDC_MASTER_MUTE": (BUTTON, "非静音", (712, 136, 26, 10)),
-    "IDC_MASTER_SLIDER": (TRACKBAR, "", (712, 52, 26, 80)),
+    "IDC_MASTER_SLIDER": (TRACKBAR_FIXED, "", (712, 52, 26, 80)),
     "IDC_SPECTRUM": (STATIC_CLICK, "", (8, 16, 550, 128)),
     "IDC_BYPASS_EQ": (BUTTON, "Bypass EQ", (620, 76, 80, 14)),
     "IDC_EQ_MODE": (BUTTON, "PEQ", (620, 26, 80, 14)),

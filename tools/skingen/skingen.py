@@ -525,14 +525,13 @@ def plain(sizes, fill, edge):
     return lambda band, index: button(*sizes[band], fill, edge)
 
 
-def paint_track(sizes, lit, thumb_offset=None):
+def paint_track(sizes, lit):
     def paint(band, index):
         w, h = sizes[band]
         c = Canvas(w, h, BASE)
         gw = max(3, scale(4, band))
-        # Under the thumb picture: the slider centres its own thumb on the
-        # track and moves the picture across by the offset of the layout.
-        gx = (w - gw) // 2 + (LAYOUT[thumb_offset][band] if thumb_offset else 0)
+        # Under the thumb picture, which the slider centres on the track.
+        gx = (w - gw) // 2
         # scale ticks on both sides of the groove
         for i in range(11):
             y = 2 + (h - 5) * i // 10
@@ -873,8 +872,8 @@ def skin_manifest():
 PAINTERS = {
     "SKIN_BITMAPS": paint_skin,
     "CHANNEL_SLIDER_THUMB_BITMAPS": paint_thumb(CH_THUMB),
-    "CHANNEL_SLIDER_TRACK_AFTER_BITMAPS": paint_track(CH_SLIDER, True, "CHANNEL_THUMB_OFFSET"),
-    "CHANNEL_SLIDER_TRACK_UPTO_BITMAPS": paint_track(CH_SLIDER, False, "CHANNEL_THUMB_OFFSET"),
+    "CHANNEL_SLIDER_TRACK_AFTER_BITMAPS": paint_track(CH_SLIDER, True),
+    "CHANNEL_SLIDER_TRACK_UPTO_BITMAPS": paint_track(CH_SLIDER, False),
     "MASTER_SLIDER_THUMB_BITMAPS": paint_thumb(MASTER_THUMB),
     "MASTER_SLIDER_TRACK_AFTER_BITMAPS": paint_track(MASTER_TRACK, True),
     "MASTER_SLIDER_TRACK_UPTO_BITMAPS": paint_track(MASTER_TRACK, False),

@@ -1,6 +1,7 @@
 // The main window's owner-drawn buttons show the bitmaps the drawing rules
 // name, told apart by the distinct centre colour the skin generator gives
-// every button bitmap, and every level slider shows its thumb picture whole;
+// every button bitmap, and every skinned slider shows its thumb picture
+// whole, centred across its track, from one end of the track to the other;
 // a channel selection moves the marker, the boxes and the captions.
 // Screenshots per device type are saved for the eye.
 #include <doctest/doctest.h>
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -179,28 +181,62 @@ std::vector<int> UnclearFaces(HWND hwnd, const ClientPixels& shot)
     return unclear;
 }
 
-// Channel thumbs not shown whole: each shown level slider's thumb window has
-// the size of the band's thumb picture, lies inside its slider, and shows
-// the picture's own pixels all along its four edges (a cut thumb shows the
-// track or the panel there instead).
-std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot)
+// A family of skinned sliders: its thumb picture and how many of its
+// sliders the device type shows.
+struct SliderFamily {
+    std::string name;
+    std::vector<int> ids;
+    int thumbBitmap;
+    size_t shown;
+};
+
+std::vector<SliderFamily> SliderFamilies(int deviceType)
 {
-    const kestra::test::BitmapPicture thumb = kestra::test::LoadPicture(
-        res::CHANNEL_SLIDER_THUMB_BITMAPS[static_cast<size_t>(kestra::DpiBand(kestra::g_dpiX))]);
-    std::vector<std::string> cut;
+    const size_t band = static_cast<size_t>(kestra::DpiBand(kestra::g_dpiX));
+    return {{"level slider", {res::LEVEL_SLIDER_IDS.begin(), res::LEVEL_SLIDER_IDS.end()},
+             res::CHANNEL_SLIDER_THUMB_BITMAPS[band], static_cast<size_t>(kestra::ChannelCount(deviceType))},
+            {"master slider", {IDC_MASTER_SLIDER}, res::MASTER_SLIDER_THUMB_BITMAPS[band], 1},
+            {"band slider", {res::BAND_SLIDER_IDS.begin(), res::BAND_SLIDER_IDS.end()},
+             res::BAND_SLIDER_THUMB_BITMAPS[band], res::BAND_SLIDER_IDS.size()}};
+}
+
+// The family's shown sliders; fewer than the type shows is itself a miss,
+// or a check that found nothing to look at would pass.
+std::vector<HWND> ShownSliders(HWND hwnd, const SliderFamily& family, std::vector<std::string>& wrong)
+{
+    std::vector<HWND> shown;
+    for (int id : family.ids)
+        if (HWND slider = ::GetDlgItem(hwnd, id); slider && ::IsWindowVisible(slider))
+            shown.push_back(slider);
+    if (shown.size() < family.shown)
+        wrong.push_back(family.name + ": " + std::to_string(shown.size()) + " shown of " +
+                        std::to_string(family.shown));
+    return shown;
+}
+
+std::string SliderName(const SliderFamily& family, HWND slider)
+{
+    return family.name + " " + std::to_string(::GetDlgCtrlID(slider));
+}
+
+// Thumbs not shown whole: each shown slider's thumb window has the size of
+// its family's thumb picture, lies inside its slider, centred across it
+// within 2 pixels, and shows the picture's own pixels all along its four
+// edges (a cut thumb shows the track or the panel there instead).
+std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot, const SliderFamily& family)
+{
+    const kestra::test::BitmapPicture thumb = kestra::test::LoadPicture(family.thumbBitmap);
     if (thumb.width < 2 || thumb.height < 2)
-        return {"no thumb picture"};
-    for (size_t c = 0; c < res::LEVEL_SLIDER_IDS.size(); ++c) {
-        HWND slider = ::GetDlgItem(hwnd, res::LEVEL_SLIDER_IDS[c]);
-        if (!slider || !::IsWindowVisible(slider))
-            continue;
-        const std::string name = "CH" + std::to_string(c + 1);
+        return {family.name + ": no thumb picture"};
+    std::vector<std::string> cut;
+    for (HWND slider : ShownSliders(hwnd, family, cut)) {
+        const std::string name = SliderName(family, slider);
         HWND picture = ::GetWindow(slider, GW_CHILD);
         if (!picture) {
             cut.push_back(name + ": no thumb window");
             continue;
         }
-        const RECT s = kestra::test::ChildRect(hwnd, res::LEVEL_SLIDER_IDS[c]);
+        const RECT s = kestra::test::ChildRect(hwnd, ::GetDlgCtrlID(slider));
         RECT t{};
         ::GetWindowRect(picture, &t);
         ::MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&t), 2);
@@ -218,6 +254,10 @@ std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot)
             cut.push_back(name + ": thumb stands out of its slider" + at);
             continue;
         }
+        const int leftMargin = t.left - s.left, rightMargin = s.right - t.right;
+        if (std::abs(leftMargin - rightMargin) > 2)
+            cut.push_back(name + ": thumb off the track's middle, " + std::to_string(leftMargin) + " px left and " +
+                          std::to_string(rightMargin) + " px right" + at);
         int wrong = 0;
         const auto compare = [&](int x, int y) { wrong += shot.At(t.left + x, t.top + y) != thumb.At(x, y); };
         for (int x = 0; x < thumb.width; ++x) {
@@ -234,23 +274,23 @@ std::vector<std::string> CutThumbs(HWND hwnd, const ClientPixels& shot)
     return cut;
 }
 
-// Level sliders whose thumb picture does not reach the end of the track at
-// this end of the range: every shown one is set there, the window painted,
-// and its thumb window must meet the track's top (position 0, 0 dB) or its
-// bottom (OFF) within 2 pixels, inside the slider. Each miss names the slider,
-// the gap and the native thumb.
-std::vector<std::string> ThumbsShortOfEnd(HWND hwnd, bool top)
+// Sliders whose thumb picture does not reach the end of the track at this
+// end of the range: every shown one is set there, the window painted, and
+// its thumb window must meet the track's top (position 0: 0 dB, or +15 dB
+// for a band) or its bottom (OFF, or -15 dB) within 2 pixels, inside the
+// slider. Each miss names the slider, the gap and the native thumb.
+std::vector<std::string> ThumbsShortOfEnd(HWND hwnd, bool top, const std::vector<SliderFamily>& families)
 {
-    std::vector<HWND> shown;
-    for (int id : res::LEVEL_SLIDER_IDS)
-        if (HWND slider = ::GetDlgItem(hwnd, id); slider && ::IsWindowVisible(slider))
-            shown.push_back(slider);
-    for (HWND slider : shown)
-        ::SendMessageW(slider, TBM_SETPOS, TRUE, top ? 0 : kestra::GAIN_OFF);
-    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::vector<std::string> wrong;
-    for (HWND slider : shown) {
-        const std::string name = "slider " + std::to_string(::GetDlgCtrlID(slider)) + (top ? " at 0 dB" : " at OFF");
+    std::vector<std::pair<const SliderFamily*, HWND>> shown;
+    for (const SliderFamily& family : families)
+        for (HWND slider : ShownSliders(hwnd, family, wrong))
+            shown.emplace_back(&family, slider);
+    for (const auto& [family, slider] : shown)
+        ::SendMessageW(slider, TBM_SETPOS, TRUE, ::SendMessageW(slider, top ? TBM_GETRANGEMIN : TBM_GETRANGEMAX, 0, 0));
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (const auto& [family, slider] : shown) {
+        const std::string name = SliderName(*family, slider) + (top ? " at its top" : " at its bottom");
         HWND picture = ::GetWindow(slider, GW_CHILD);
         if (!picture) {
             wrong.push_back(name + ": no thumb window");
@@ -273,7 +313,7 @@ std::vector<std::string> ThumbsShortOfEnd(HWND hwnd, bool top)
 
 }  // namespace
 
-TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level slider its whole thumb over its whole track, for every device type and DPI band")
+TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and every level, master and band slider its whole thumb, centred, over its whole track, for every device type and DPI band")
 {
     // Each band's window is laid out anew for each type in turn, as an
     // identification does, starting from a type other than the first.
@@ -312,16 +352,20 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and 
                 shot.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX)));
                 s.wrong = CheckButtons(hwnd, shot, 1);
                 s.unclear = UnclearFaces(hwnd, shot);
-                s.cutThumbs = CutThumbs(hwnd, shot);
+                const std::vector<SliderFamily> families = SliderFamilies(type);
+                for (const SliderFamily& family : families)
+                    for (std::string& cut : CutThumbs(hwnd, shot, family))
+                        s.cutThumbs.push_back(std::move(cut));
                 s.checked = dlg->LastLayout().deviceType == type && !OwnerDrawnIds().empty();
                 for (bool top : {true, false}) {
-                    for (std::string& w : ThumbsShortOfEnd(hwnd, top))
+                    for (std::string& w : ThumbsShortOfEnd(hwnd, top, families))
                         s.shortThumbs.push_back(std::move(w));
                     const ClientPixels end = kestra::test::CaptureClient(hwnd);
                     end.SavePng(ShotPath("type" + std::to_string(type) + "-dpi" + std::to_string(kestra::g_dpiX) +
-                                         (top ? "-levels-top" : "-levels-off")));
-                    for (const std::string& cut : CutThumbs(hwnd, end))
-                        s.cutThumbs.push_back(cut + (top ? " at 0 dB" : " at OFF"));
+                                         (top ? "-sliders-top" : "-sliders-bottom")));
+                    for (const SliderFamily& family : families)
+                        for (const std::string& cut : CutThumbs(hwnd, end, family))
+                            s.cutThumbs.push_back(cut + (top ? " at its top" : " at its bottom"));
                 }
                 return true;
             });
@@ -342,9 +386,9 @@ TEST_CASE("Every shown owner-drawn button carries the bitmap its rule names and 
                 FAIL_CHECK("the face does not fill its button or lacks its sign");
             }
             for (const std::string& thumb : s.cutThumbs)
-                FAIL_CHECK("level slider thumb not whole: " << thumb);
+                FAIL_CHECK("slider thumb not whole: " << thumb);
             for (const std::string& thumb : s.shortThumbs)
-                FAIL_CHECK("level slider thumb short of its track's end: " << thumb);
+                FAIL_CHECK("slider thumb short of its track's end: " << thumb);
         }
     }
 }
