@@ -22,7 +22,8 @@ KESTRA_WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$KESTRA_WINESERVER" ] || KESTRA_WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # The time limits of one ctest entry nest. ctest stops an entry that outlives
-# its limit (600 s, KESTRA_TEST_TIMEOUT in tests/CMakeLists.txt) by killing
+# its limit (KESTRA_ENTRY_LIMIT, 600 s: KESTRA_TEST_TIMEOUT in
+# tests/CMakeLists.txt and the --timeout of scripts/test.sh) by killing
 # its whole process tree outright, and the output the entry gathered is lost;
 # so every wait inside it ends first and says what it waited for:
 #   the wait for the program's port (kestra_take_port_lock)   120 s
@@ -30,6 +31,7 @@ KESTRA_WINESERVER=/usr/lib/wine/wineserver64
 #   the program itself (scripts/wine-run.sh), its output
 #   printed when it is stopped                                360 s + 10 s to go
 # 580 s in all, and 20 s for the clean-up.
+KESTRA_ENTRY_LIMIT=600
 KESTRA_PORT_LOCK_WAIT=${KESTRA_PORT_LOCK_WAIT:-120}
 KESTRA_PREPARE_LIMIT=${KESTRA_PREPARE_LIMIT:-90}
 KESTRA_PROGRAM_TIMEOUT=${KESTRA_PROGRAM_TIMEOUT:-360}
