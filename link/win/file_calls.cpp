@@ -15,9 +15,15 @@ const wchar_t* Wide(const std::u16string& name) { return reinterpret_cast<const 
 }  // namespace
 
 bool RenameReplacing(const std::string& from, const std::string& to) {
+    const std::u16string target = Utf8ToUtf16(to);
+    // Windows refuses to replace a read-only file; Wine run as root replaces
+    // it. Asked first, so that a file the user protected stays as it is
+    // wherever the program runs.
+    const DWORD attributes = GetFileAttributesW(Wide(target));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     // Without MOVEFILE_REPLACE_EXISTING (and in the C library's rename) an
-    // existing target makes the move fail; a read-only target still refuses.
-    return MoveFileExW(Wide(Utf8ToUtf16(from)), Wide(Utf8ToUtf16(to)), MOVEFILE_REPLACE_EXISTING) != 0;
+    // existing target makes the move fail.
+    return MoveFileExW(Wide(Utf8ToUtf16(from)), Wide(target), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 bool Remove(const std::string& path) { return DeleteFileW(Wide(Utf8ToUtf16(path))) != 0; }
