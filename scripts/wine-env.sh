@@ -26,15 +26,18 @@ KESTRA_WINESERVER=/usr/lib/wine/wineserver64
 # tests/CMakeLists.txt and the --timeout of scripts/test.sh) by killing
 # its whole process tree outright, and the output the entry gathered is lost;
 # so every wait inside it ends first and says what it waited for:
-#   the wait for the program's port (kestra_take_port_lock)   120 s
+#   the wait for the program's port (kestra_take_port_lock)   180 s
 #   a screen and a Wine prefix made ready (kestra_prepare_*)    90 s
 #   the program itself (scripts/wine-run.sh), its output
-#   printed when it is stopped                                360 s + 10 s to go
-# 580 s in all, and 20 s for the clean-up.
+#   printed when it is stopped                                300 s + 10 s to go
+# 580 s in all, and 20 s for the clean-up. The longest test program took
+# 140 s on a machine busy with five builds and test runs: the program's time
+# is twice that, and the rest goes to the wait for another run's entry on
+# the port, which takes about as long.
 KESTRA_ENTRY_LIMIT=600
-KESTRA_PORT_LOCK_WAIT=${KESTRA_PORT_LOCK_WAIT:-120}
+KESTRA_PORT_LOCK_WAIT=${KESTRA_PORT_LOCK_WAIT:-180}
 KESTRA_PREPARE_LIMIT=${KESTRA_PREPARE_LIMIT:-90}
-KESTRA_PROGRAM_TIMEOUT=${KESTRA_PROGRAM_TIMEOUT:-360}
+KESTRA_PROGRAM_TIMEOUT=${KESTRA_PROGRAM_TIMEOUT:-300}
 
 # Runs a command for at most $1 seconds; past them it is stopped (killed 5 s
 # after its TERM) and a line says what was waited for ($2). Returns the
