@@ -100,10 +100,10 @@ kestra_temp_dir() {
     id=${dir##*/}
     [ -n "$(kestra_process_start "${id%%-*}")" ] && [ "$(kestra_process_start "${id%%-*}")" = "${id#*-}" ] && continue
     for prefix in "$dir"/session.*/wineprefix*; do
-      [ -d "$prefix" ] && WINEPREFIX=$prefix timeout 30 "$KESTRA_WINESERVER" -k >/dev/null 2>&1 </dev/null
+      [ ! -d "$prefix" ] || WINEPREFIX=$prefix timeout 30 "$KESTRA_WINESERVER" -k >/dev/null 2>&1 </dev/null || true
     done
     xvfb=$(cat "$dir"/session.*/xvfb 2>/dev/null | head -n 1)
-    if [ -n "$xvfb" ] && [ "$(kestra_process_start "${xvfb%% *}")" = "${xvfb#* }" ]; then kill "${xvfb%% *}" 2>/dev/null; fi
+    if [ -n "$xvfb" ] && [ "$(kestra_process_start "${xvfb%% *}")" = "${xvfb#* }" ]; then kill "${xvfb%% *}" 2>/dev/null || true; fi
     rm -rf "$dir" 2>/dev/null || true
   done
   KESTRA_TMP="$base/$$-$(kestra_process_start $$)"
