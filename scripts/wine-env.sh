@@ -23,7 +23,7 @@ KESTRA_WINESERVER=/usr/lib/wine/wineserver64
 
 # The time limits of one ctest entry nest. ctest stops an entry that outlives
 # its limit (KESTRA_ENTRY_LIMIT, 600 s: KESTRA_TEST_TIMEOUT in
-# tests/CMakeLists.txt and the --timeout of scripts/test.sh) by killing
+# cmake/test_entries.cmake and the --timeout of scripts/test.sh) by killing
 # its whole process tree outright, and the output the entry gathered is lost;
 # so every wait inside it ends first and says what it waited for:
 #   the wait for the program's port (kestra_take_port_lock)   180 s
