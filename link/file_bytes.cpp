@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+
+#include "link/file_calls.h"
 
 namespace kestra {
 
@@ -77,15 +77,6 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& utf8Path, s
     return bytes;
 }
 
-namespace {
-
-std::filesystem::path FsPath(const std::string& utf8Path) {
-    const std::u8string name(utf8Path.begin(), utf8Path.end());
-    return std::filesystem::path(name);
-}
-
-}  // namespace
-
 std::string TemporaryFileFor(const std::string& utf8Path) { return utf8Path + ".kestra-tmp"; }
 
 bool WriteFileBytes(const std::string& utf8Path, std::span<const uint8_t> bytes) {
@@ -95,24 +86,15 @@ bool WriteFileBytes(const std::string& utf8Path, std::span<const uint8_t> bytes)
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    // libstdc++ renames with MoveFileExW(MOVEFILE_REPLACE_EXISTING) under
-    // mingw, so an existing target is replaced there as it is on POSIX.
-    if (written && closed) std::filesystem::rename(FsPath(temporary), FsPath(utf8Path), error);
-    if (written && closed && !error) return true;
-    std::filesystem::remove(FsPath(temporary), error);
+    if (written && closed && file_calls::RenameReplacing(temporary, utf8Path)) return true;
+    file_calls::Remove(temporary);
     return false;
 }
 
 std::optional<FileStamp> StampFile(const std::string& utf8Path) {
-    if (utf8Path.empty()) return std::nullopt;
-    std::error_code error;
-    const auto path = FsPath(utf8Path);
-    const uint64_t size = std::filesystem::file_size(path, error);
-    if (error) return std::nullopt;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return FileStamp{size, static_cast<int64_t>(time.time_since_epoch().count())};
+    FileStamp stamp;
+    if (utf8Path.empty() || !file_calls::SizeAndWriteTime(utf8Path, stamp.size, stamp.writeTime)) return std::nullopt;
+    return stamp;
 }
 
 }  // namespace kestra

@@ -26,25 +26,24 @@ if ! { cmake --preset native-release &&
   exit 1
 fi
 
+# A test run holds the program's port for one of its entries at a time, at
+# most the 600 s of an entry: this run waits that long for it.
+KESTRA_PORT_LOCK_WAIT=${KESTRA_PORT_LOCK_WAIT:-600}
 . scripts/wine-env.sh
 kestra_prepare_prefix
 
 emulator_pid=""
-cleanup() {
-  if [ -n "$emulator_pid" ]; then kill "$emulator_pid" 2>/dev/null || true; wait "$emulator_pid" 2>/dev/null || true; fi
-}
+cleanup() { kestra_stop_process "$emulator_pid" "the emulator"; }
 trap cleanup EXIT
 
-# The program's port is a build setting, one for the whole machine: test runs
-# that start the program (or serve a processor there) take this lock for as
-# long as they use it, and so does this run, while the program runs.
-port=6000
-port_lock=/tmp/kestra-tcp-port-$port.lock
-exec {lock_fd}>>"$port_lock"
-if ! flock -n "$lock_fd"; then
-  echo "run: port $port is in use by a test run on this machine ($port_lock); waiting up to 20 minutes for it"
-  flock -w 1200 "$lock_fd" || { echo "run: port $port still in use after 20 minutes; giving up" >&2; exit 1; }
-fi
+# The program's port is a build setting (KESTRA_TCP_PORT, 6000 unless the
+# build names another), one for the whole machine: test runs that start the
+# program (or serve a processor there) take its lock for as long as they use
+# it, and so does this run, while the program runs.
+port=$(sed -n 's/^KESTRA_TCP_PORT:[A-Z]*=//p' build/mingw-x64/CMakeCache.txt)
+port=${port:-6000}
+kestra_take_port_lock "$port" "run" || exit 1
+lock_fd=$KESTRA_PORT_LOCK_FD
 
 # The emulator logs every frame, several lines a poll: to a file, not the terminal.
 emulator_log="$root/build/run/emulator.log"

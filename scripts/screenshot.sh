@@ -12,8 +12,10 @@
 # program is connected to it and its read-back answered and over.
 # KESTRA_SHOT_PROCESSOR_LOG: the log of an emulator that already serves the
 # program's port (the run command's); KESTRA_SHOT_EMULATOR: an emulator to
-# serve it here, for as long as the program runs (the caller holds the port's
-# lock, scripts/with-port-lock.sh).
+# serve it here, for as long as the program runs, on the port whose lock the
+# caller holds (KESTRA_LOCKED_PORT, scripts/with-port-lock.sh).
+# Every wait is bounded and says what it waited for; within a ctest entry
+# they all end before the entry's limit (wine-env.sh).
 set -euo pipefail
 exe=$(realpath "$1")
 out=$(realpath -m "$2")
@@ -25,17 +27,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -f "$out"
 mkdir -p "$(dirname "$out")"
 
-work=$(mktemp -d)
+kestra_temp_dir
+work=$(mktemp -d "$KESTRA_TMP/screenshot.XXXXXX")
 app=""
 KESTRA_EMULATOR_PID=""
 cleanup() {
-  if [ -n "$KESTRA_EMULATOR_PID" ]; then kill "$KESTRA_EMULATOR_PID" 2>/dev/null || true; wait "$KESTRA_EMULATOR_PID" 2>/dev/null || true; fi
+  kestra_stop_process "$KESTRA_EMULATOR_PID" "the emulator"
   if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
-    timeout 60 "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
-    kill "$app" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
+    timeout 30 "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+    kestra_stop_process "$app" "the program"
   fi
   rm -rf "$work"
 }
@@ -44,9 +44,11 @@ kestra_begin_private_session || { echo "screenshot: no X screen or Wine prefix o
 
 processor_log=${KESTRA_SHOT_PROCESSOR_LOG:-}
 if [ -n "${KESTRA_SHOT_EMULATOR:-}" ]; then
+  port=${KESTRA_LOCKED_PORT:-}
+  [ -n "$port" ] || { echo "screenshot: KESTRA_SHOT_EMULATOR without the port's lock (scripts/with-port-lock.sh)" >&2; exit 1; }
   processor_log=$work/emulator.log
-  kestra_start_emulator "$KESTRA_SHOT_EMULATOR" 6000 "$processor_log" || {
-    echo "screenshot: the emulator did not listen on port 6000:" >&2
+  kestra_start_emulator "$KESTRA_SHOT_EMULATOR" "$port" "$processor_log" || {
+    echo "screenshot: the emulator did not listen on port $port:" >&2
     cat "$processor_log" >&2
     exit 1
   }
@@ -63,34 +65,41 @@ cd "$work"
 "$KESTRA_WINE" "$exe" >/dev/null 2>&1 &
 app=$!
 
+# Each xdotool call is bounded, and so is each wait as a whole: a search that
+# hangs costs its 10 s once, not once a tick.
+find_window() { timeout 10 xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true; }
 window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true)
+deadline=$(( $(date +%s) + 30 ))
+while [ "$(date +%s)" -lt "$deadline" ]; do
+  window=$(find_window)
   [ -n "$window" ] && break
   kill -0 "$app" 2>/dev/null || break
   sleep 0.1
 done
 if [ -z "$window" ]; then
-  echo "screenshot: the main window never showed on $DISPLAY; no screenshot" >&2
+  echo "screenshot: waited 30 s for the main window to show on $DISPLAY; no screenshot" >&2
   exit 1
 fi
 # The machine-model chooser comes first; a processor that identifies itself
 # closes it, otherwise its selection is accepted with a real click on its
 # Enter button (where it stands at 96 dpi).
-width_of() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '/WIDTH/{print $2}'; }
+width_of() { timeout 10 xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '/WIDTH/{print $2}'; }
 width=0
-for tick in $(seq 300); do
-  window=$(xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true)
+tick=0
+deadline=$(( $(date +%s) + 30 ))
+while [ "$(date +%s)" -lt "$deadline" ]; do
+  window=$(find_window)
   # A window that went between the search and the question has no width.
   width=$( [ -n "$window" ] && width_of "$window" || true)
   [ "${width:-0}" -ge 700 ] && break
   if [ $((tick % 20)) = 0 ] && [ -n "$window" ]; then
-    xdotool mousemove --window "$window" 480 237 click 1 || true
+    timeout 10 xdotool mousemove --window "$window" 480 237 click 1 || true
   fi
+  tick=$((tick + 1))
   sleep 0.1
 done
 if [ "${width:-0}" -lt 700 ]; then
-  echo "screenshot: the main window did not come up past the model chooser in 30 s; no screenshot" >&2
+  echo "screenshot: waited 30 s for the main window to come up past the model chooser; no screenshot" >&2
   exit 1
 fi
 # The picture shows the state the window settled in, not whatever a fixed
@@ -129,15 +138,15 @@ if [ "$settled" -lt 2 ]; then
   exit 1
 fi
 echo "screenshot: ${processor_log:+connected, read back, }settled: $state"
-geometry=$(xdotool getwindowgeometry --shell "$window" |
+geometry=$(kestra_bounded 10 "xdotool to tell the main window's place" xdotool getwindowgeometry --shell "$window" |
            awk -F= '/WIDTH/{w=$2}/HEIGHT/{h=$2}/^X/{x=$2}/^Y/{y=$2}END{printf "%dx%d+%d+%d", w, h, x, y}')
-if ! import -window root -crop "$geometry" "$out" || [ ! -s "$out" ]; then
+if ! kestra_bounded 30 "import to take the picture of the main window" import -window root -crop "$geometry" "$out" || [ ! -s "$out" ]; then
   rm -f "$out"
   echo "screenshot: the picture of the main window could not be taken; no screenshot" >&2
   exit 1
 fi
 # taskkill without /f asks the window to close with WM_CLOSE.
-timeout 60 "$KESTRA_WINE" taskkill /im Kestra.exe >/dev/null 2>&1 || true
+kestra_bounded -q 30 "taskkill to ask the program to close" "$KESTRA_WINE" taskkill /im Kestra.exe || true
 # Closing ends the link threads, which takes its time on a busy machine.
 for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then

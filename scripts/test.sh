@@ -11,6 +11,11 @@ root=$(pwd)
 FUZZ_SECONDS=${KESTRA_FUZZ_SECONDS:-240}
 
 bash scripts/setup.sh
+# The Wine environment, the time limits of a test entry (KESTRA_ENTRY_LIMIT)
+# and this run's temporary folder, which the next run removes when this one
+# was killed before it could.
+. scripts/wine-env.sh
+kestra_temp_dir
 
 step() { printf '\n==== %s (%s)\n' "$1" "$(date +%T)"; }
 start=$(date +%s)
@@ -28,19 +33,18 @@ fail() { failed+=("$1"); printf '\n==== FAILED: %s\n' "$1" >&2; }
 
 step "native build + tests (ASan, UBSan)"
 if cmake --preset native "${native_flags[@]}" >/dev/null && cmake --build --preset native; then
-  ctest --preset native --timeout 600 || fail "native tests"
+  ctest --preset native --timeout "$KESTRA_ENTRY_LIMIT" || fail "native tests"
 else
   fail "native build"
 fi
 
 step "Windows x86_64 build + tests under wine64"
-. scripts/wine-env.sh
 # The i686 release and the fuzz targets are built while the window tests run,
 # at the lowest priority: those tests mostly wait on Wine and X, and take the
 # CPU they want first. Its output comes after theirs; it stops when the run
 # does, however the run ends (a process group of its own).
-later_log=$(mktemp)
-later_rcs=$(mktemp)
+later_log=$KESTRA_TMP/later.log
+later_rcs=$KESTRA_TMP/later.rcs
 later=""
 stop_later() {
   if [ -n "$later" ]; then kill -- "-$later" 2>/dev/null || true; wait "$later" 2>/dev/null || true; fi
@@ -78,7 +82,7 @@ if kestra_begin_private_session "${KESTRA_XVFB_SCREEN:-3300x1700x24}"; then
   if cmake --preset mingw-x64 -DKESTRA_NATIVE_EMULATOR="$root/build/native/tools/kestra_emulator" "${mingw_flags[@]}" >/dev/null &&
      kestra_run cmake --build --preset mingw-x64; then
     start_later
-    kestra_run ctest --preset mingw-x64 --timeout 600 || fail "Windows tests under wine64"
+    kestra_run ctest --preset mingw-x64 --timeout "$KESTRA_ENTRY_LIMIT" || fail "Windows tests under wine64"
   else
     fail "Windows x86_64 build"
   fi
@@ -94,6 +98,12 @@ later=""
 cat "$later_log"
 read -r i686_rc fuzz_rc <"$later_rcs" || { i686_rc=none; fuzz_rc=none; }
 [ "$i686_rc" = 0 ] || fail "Windows i686 release build (exit $i686_rc)"
+if [ "$i686_rc" = 0 ]; then
+  # The release's size beside what it was: 1.50 MB, then 2.42 MB while the
+  # core's file calls went through std::filesystem (linked in whole).
+  bytes=$(stat -c %s build/mingw-i686/app/Kestra.exe)
+  echo "i686 Kestra.exe: $(awk -v b="$bytes" 'BEGIN { printf "%.2f", b / 1e6 }') MB ($bytes bytes); 2.42 MB before, 1.50 MB before std::filesystem"
+fi
 [ "$fuzz_rc" = 0 ] || fail "fuzz build (exit $fuzz_rc)"
 
 if [ "$fuzz_rc" = 0 ] && [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
@@ -105,11 +115,12 @@ if [ "$fuzz_rc" = 0 ] && [ -d fuzz ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   # cores, so the run takes less time while each target keeps its share.
   slots=$(nproc)
   step "fuzz targets, ${FUZZ_SECONDS}s in all, ${each}s each, up to $slots at once"
-  fuzz_out=$(mktemp -d)
+  fuzz_out=$KESTRA_TMP/fuzz
+  mkdir -p "$fuzz_out"
   fuzz_one() {
     local target=$1 name corpus seeds rc=0
     name=$(basename "$target")
-    corpus=$(mktemp -d)
+    corpus=$(mktemp -d "$fuzz_out/corpus.XXXXXX")
     seeds="$root/fuzz/corpus/${name#fuzz_}"
     [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
     "$target" -max_total_time="$each" -print_final_stats=0 "$corpus" >"$fuzz_out/$name.log" 2>&1 || rc=$?

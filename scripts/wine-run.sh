@@ -4,26 +4,22 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
-# Inside a test run (or on a display someone gave), its screen and prefix;
-# alone, a screen and prefix of its own, gone again when the program ends.
-display=0
-kestra_display_ready || display=$?
-if [ "$display" = 2 ]; then
-  exit 1
-elif [ "$display" = 0 ]; then
-  kestra_prepare_prefix
-else
-  kestra_trap_private_session
-  kestra_begin_private_session || exit 1
-fi
 # The output goes to a file, never straight to ctest's pipe: the Wine services
 # that the first program of a wineserver starts inherit its output and live on,
-# and a pipe they hold open would keep ctest waiting for good. The program has
-# a time of its own, below ctest's (which kills without a word and loses what
-# the program printed): past it, the program is stopped and its output still
-# printed, with a line that says so.
-limit=${KESTRA_PROGRAM_TIMEOUT:-540}
-out=$(mktemp)
+# and a pipe they hold open would keep ctest waiting for good. The file is in
+# this run's temporary folder, which the next start removes when ctest
+# killed this one.
+kestra_temp_dir
+out="$KESTRA_TMP/program.out"
+cleanup() { rm -f "$out"; rmdir "$KESTRA_TMP" 2>/dev/null; true; }
+# Inside a test run (or on a display someone gave), its screen and prefix;
+# alone, a screen and prefix of its own, gone again when the program ends.
+kestra_screen_and_prefix cleanup || exit 1
+# The program has a time of its own, below ctest's (which kills without a
+# word and loses what the program printed): past it, the program is stopped
+# and its output still printed, with a line that says so (wine-env.sh has the
+# limits that nest in an entry's).
+limit=$KESTRA_PROGRAM_TIMEOUT
 rc=0
 kestra_run timeout -k 10 "$limit" "$KESTRA_WINE" "$@" >"$out" 2>&1 || rc=$?
 cat "$out"
@@ -31,5 +27,4 @@ if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
   echo "wine-run: $(basename "$1") ${*:2} was still running after ${limit} s and was stopped" >&2
 fi
 if grep -q "wine: Unhandled" "$out"; then rc=99; fi
-rm -f "$out"
 exit "$rc"

@@ -1,6 +1,7 @@
 // The emulator's loopback server as a socket sees it: replies paced one by
 // one, junk on the wire survived, a close fault ending the connection and a
-// new connection served with the processor's state intact.
+// new connection served with the processor's state intact; the processor
+// started as the emulator program's command line starts it.
 #ifndef _WIN32
 
 #include <doctest/doctest.h>
@@ -11,6 +12,7 @@
 
 #include "link/frame.h"
 #include "link/socket.h"
+#include "tools/emulator/posix/arguments.h"
 #include "tools/emulator/posix/tcp_server.h"
 
 using namespace kestra;
@@ -23,7 +25,16 @@ struct Served {
     std::unique_ptr<emu::TcpServer> server;
     std::thread thread;
 
-    explicit Served(emu::ServerOptions options) {
+    explicit Served(emu::ServerOptions options) { Serve(std::move(options)); }
+    // As `kestra_emulator ARGS` starts it, on a free port.
+    explicit Served(const std::vector<std::string>& args) {
+        emu::EmulatorArguments arguments;
+        std::string error;
+        REQUIRE_MESSAGE(emu::ParseEmulatorArguments(args, arguments, error), error);
+        emu::StartProcessor(arguments, processor);
+        Serve(arguments.server);
+    }
+    void Serve(emu::ServerOptions options) {
         options.port = 0;
         server = std::make_unique<emu::TcpServer>(processor, options, nullptr);
         std::string error;
@@ -103,6 +114,33 @@ TEST_CASE("The loopback server paces the replies, survives junk and closes on a 
     REQUIRE(replies.size() == 99 + 23);
     CHECK(replies[99][0] == 0x0D);
     CHECK(replies[99][2] == 'Q');
+}
+
+// A processor whose update was cut short starts in its boot loader: it
+// announces the update mode on every new connection and takes firmware
+// commands only, as the program meets it at its start.
+TEST_CASE("The emulator started with --update-mode answers as a processor in its update mode") {
+    Served served(std::vector<std::string>{"--update-mode", "--pace-ms", "0"});
+    bool closed = false;
+    for (int connection = 0; connection < 2; ++connection) {
+        CAPTURE(connection);
+        net::TcpSocket socket;
+        served.Connect(socket);
+        CHECK(ReadFrames(socket, 1, closed) == std::vector<std::vector<uint8_t>>{{0xFE}});
+        // The information query goes unanswered: the next reply, in order, is
+        // the transfer's start asking for block 0.
+        SendFrame(socket, {0x01, 0x02});
+        SendFrame(socket, {0xFC});
+        CHECK(ReadFrames(socket, 1, closed) == std::vector<std::vector<uint8_t>>{{0xFF, 0x00, 0x00}});
+    }
+    // Without the option, a connection is met in silence and the query answered.
+    Served normal(std::vector<std::string>{"--pace-ms", "0"});
+    net::TcpSocket socket;
+    normal.Connect(socket);
+    SendFrame(socket, {0x01, 0x02});
+    const auto replies = ReadFrames(socket, 1, closed);
+    REQUIRE(replies.size() == 1);
+    CHECK(replies[0][0] == 0x01);
 }
 
 #endif

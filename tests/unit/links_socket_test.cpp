@@ -2,8 +2,8 @@
 // connect to a closed port fails by itself instead of hanging.
 #include <doctest/doctest.h>
 
+#include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 #include <vector>
 #ifdef _WIN32
@@ -97,13 +97,24 @@ TEST_CASE("links socket: a send to a peer that stopped reading ends at its time-
 
     auto socket = std::make_shared<net::TcpSocket>();
     REQUIRE(net::TcpSocket::Connect({"127.0.0.1", ntohs(addr.sin_port)}, 2000, *socket) == net::IoResult::Ok);
-    // Far more than loopback's buffers hold; nobody reads it.
-    const std::vector<uint8_t> bytes(64 << 20, 0x5A);
-    auto sent = std::async(std::launch::async, [&] { return socket->Send(bytes.data(), bytes.size(), 300); });
-    const bool ended = sent.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // Far more than loopback's buffers hold; nobody reads it. The send runs
+    // on a thread of its own that the test never joins: a send that blocks
+    // for good (under Wine neither a shutdown nor a close wakes it) fails
+    // the test at its bound and stays behind until the program ends,
+    // holding what it uses.
+    struct Shared {
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(64 << 20, 0x5A);
+        std::atomic<bool> ended{false};
+        net::IoResult result = net::IoResult::Ok;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([socket, shared] {
+        shared->result = socket->Send(shared->bytes.data(), shared->bytes.size(), 300);
+        shared->ended = true;
+    }).detach();
+    const bool ended = test::WaitUntil([&] { return shared->ended.load(); }, 30000, 10);
     CHECK_MESSAGE(ended, "the send to a peer that never reads did not end within 30 s");
-    if (!ended) socket->Shutdown();  // lets the future's thread go before it is joined
-    CHECK(sent.get() == net::IoResult::Timeout);
+    if (ended) CHECK(shared->result == net::IoResult::Timeout);
 #ifdef _WIN32
     closesocket(listener);
 #else

@@ -50,7 +50,7 @@ int main() {
     SendMessageTimeoutW(GetDlgItem(main, IDC_CONNECTION_TEXT), WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text),
                         SMTO_ABORTIFHUNG, 5000, &copied);
     const bool busy = !IsWindowEnabled(main);
-    std::printf("connection text \"%s\", %s\n", Utf8(text).c_str(),
+    std::printf("USB link's connection text \"%s\" (a TCP link shows in the link icons), %s\n", Utf8(text).c_str(),
                 busy ? "a dialog over the window" : "no dialog over the window");
     return busy ? 1 : 0;
 }
