@@ -289,7 +289,14 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              s.modelClearedAfterYes = g_model.linkGroups[0] == 0 && g_model.linkGroups[1] == 0 &&
                                       g_model.bridgeMode[2] == 0 && g_model.overlayMask == 0;
          }),
-         WaitFor([&] { return w.Find("write EqUser2 window at 336", std::max(w.Find("factory reset"), 0)) >= 0; }, 5000),
+         // The 17 first, then both windows after it: the overlay written above
+         // left a window at 336 in the log already, which must not end the wait
+         // while the 17 is still on its way to the processor.
+         WaitFor([&] {
+             const int reset = w.Find("factory reset");
+             return reset >= 0 && w.Find("write EqUser2 window at 280", reset) >= 0 &&
+                    w.Find("write EqUser2 window at 336", reset) >= 0;
+         }, 5000),
          Do([&] {
              s.factoryLine = w.Find("factory reset");
              s.window280 = w.Find("write EqUser2 window at 280", s.factoryLine);
