@@ -431,7 +431,8 @@ void Photograph(int band, LANGID language, const Gate& gate)
     std::vector<std::string> misplaced, cut, overlapping;
     SIZE client{};
     RECT close{};
-    bool switchFace = false, rowsShown = false, inputsEnabled = false;
+    // What the dialog shows is read while it is up: its items are gone after DoModal.
+    bool switchFace = false, rowsShown = false, inputsEnabled = false, autoMuteEnabled = true, autoMuteShown = true;
     LRESULT hitBody = 0;
     UiScript script(&hwnd, {
         [&] { hwnd = dialog.GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
@@ -510,6 +511,8 @@ void Photograph(int band, LANGID language, const Gate& gate)
             rowsShown = Shown(hwnd, IDC_SETUP_AUTO_MUTE) && Shown(hwnd, IDC_SETUP_POWER_SWITCH) &&
                         Shown(hwnd, IDC_SETUP_SECONDS) && Shown(hwnd, IDC_SETUP_AUTO_MUTE_LABEL) &&
                         Shown(hwnd, IDC_SETUP_POWER_SAVE_LABEL);
+            autoMuteEnabled = Enabled(hwnd, IDC_SETUP_AUTO_MUTE);
+            autoMuteShown = Shown(hwnd, IDC_SETUP_AUTO_MUTE);
             inputsEnabled = Enabled(hwnd, IDC_SETUP_AUTO_MUTE) && Enabled(hwnd, IDC_SETUP_POWER_SWITCH) &&
                             Enabled(hwnd, IDC_SETUP_SECONDS);
             const ClientPixels shot = CaptureClientAsPainted(hwnd);
@@ -546,11 +549,11 @@ void Photograph(int band, LANGID language, const Gate& gate)
         break;
     case SetupGate::RowsDisabled:
         CHECK(rowsShown);
-        CHECK_FALSE(Enabled(hwnd, IDC_SETUP_AUTO_MUTE));
+        CHECK_FALSE(autoMuteEnabled);
         CHECK(switchFace);  // the off face while disabled, though power save is on
         break;
     case SetupGate::RowsHidden:
-        CHECK_FALSE(Shown(hwnd, IDC_SETUP_AUTO_MUTE));
+        CHECK_FALSE(autoMuteShown);
         break;
     }
     MESSAGE("screenshot ", ShotPath(name));
