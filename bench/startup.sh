@@ -7,6 +7,9 @@
 #      with the emulator serving 127.0.0.1:6000 (the chooser closes by itself
 #      once the processor has identified itself).
 # The first run also pays for starting the wineserver when none runs.
+# It holds the lock on the program's port (6000) throughout, as the tests
+# that serve it do: the chooser must meet no processor there. Every wait is
+# bounded and says what it waited for (scripts/wine-env.sh).
 # Usage: bench/startup.sh [Kestra.exe] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,49 +20,48 @@ trivial=$(realpath "$(dirname "$exe")/../bench/win/kestra_trivial_window.exe")
 emulator=$root/build/native/tools/kestra_emulator
 . scripts/wine-env.sh
 work=$(mktemp -d)
-emu_pid=""
+KESTRA_EMULATOR_PID=""
 cleanup() {
-  if [ -n "$emu_pid" ]; then kill "$emu_pid" 2>/dev/null || true; wait "$emu_pid" 2>/dev/null || true; fi
+  kestra_stop_process "$KESTRA_EMULATOR_PID" "the emulator"
   rm -rf "$work"
 }
 # On the display someone gave, with their prefix; with none that answers, on
 # a screen and a prefix of our own (its first run pays for a new wineserver),
 # both gone again at the end.
-if [ -n "${DISPLAY:-}" ] && kestra_display_answers "$DISPLAY"; then
-  trap cleanup EXIT
-  kestra_prepare_prefix
-else
-  kestra_trap_private_session cleanup
-  kestra_begin_private_session
-fi
+kestra_screen_and_prefix cleanup || exit 1
+kestra_take_port_lock 6000 "startup" || exit 1
 printf '\x09\x04' > "$work/DspLanguage.ini"
 cd "$work"
 
-# Any visible window of the program's class.
-any_window() { xdotool search --onlyvisible --class "$1" >/dev/null 2>&1; }
+# Any visible window of the program's class; each xdotool call is bounded.
+any_window() { kestra_bounded -q 10 "xdotool to find a window of $1" xdotool search --onlyvisible --class "$1"; }
 # The main window: the chooser and the progress dialog are far narrower.
 main_window() {
   local w width
-  for w in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
+  for w in $(kestra_bounded 10 "xdotool to find the windows of $1" xdotool search --onlyvisible --class "$1"); do
     # A window may go between the search and this question.
-    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    width=$(kestra_bounded 10 "xdotool to tell a window's size" xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
     [ "${width:-0}" -gt 1000 ] && return 0
   done
   return 1
 }
 
-# time_to EXE CLASS TEST: ms from launching EXE to TEST CLASS succeeding, or empty.
+# time_to EXE CLASS TEST: ms from launching EXE to TEST CLASS succeeding
+# (within 30 s), or empty. Wine's server and services, which outlive the
+# program, must not hold the port's lock.
 time_to() {
   local exe=$1 class=$2 test=$3 start shown="" app
   start=$(date +%s%N)
-  "$KESTRA_WINE" "$exe" >/dev/null 2>&1 &
+  "$KESTRA_WINE" "$exe" >/dev/null 2>&1 {KESTRA_PORT_LOCK_FD}>&- &
   app=$!
-  for _ in $(seq 3000); do
-    if "$test" "$class"; then shown=$(date +%s%N); break; fi
-    sleep 0.01
-  done
-  "$KESTRA_WINE" taskkill /im "$(basename "$exe")" >/dev/null 2>&1 || true
-  wait "$app" || true
+  if kestra_wait_until -i 0.01 30 "$(basename "$exe") to show its window ($test)" "$test" "$class"; then
+    shown=$(date +%s%N)
+  fi
+  # taskkill without /f asks the window to close with WM_CLOSE.
+  kestra_bounded -q 30 "taskkill to ask $(basename "$exe") to close" \
+    "$KESTRA_WINE" taskkill /im "$(basename "$exe")" {KESTRA_PORT_LOCK_FD}>&- || true
+  kestra_wait_until 30 "$(basename "$exe") to close" kestra_process_gone "$app" || true
+  kestra_stop_process "$app" "$(basename "$exe")"
   [ -n "$shown" ] && echo $(( (shown - start) / 1000000 ))
   return 0
 }
@@ -90,10 +92,7 @@ measure chooser "$exe" kestra.exe any_window
 measure trivial "$trivial" kestra_trivial_window.exe any_window
 
 echo "main window laid out for an identified processor (emulator on 127.0.0.1:6000)"
-"$emulator" --port 6000 --log "$work/emulator.log" > "$work/emulator.out" 2>&1 &
-emu_pid=$!
-for _ in $(seq 100); do grep -q listening "$work/emulator.out" 2>/dev/null && break; sleep 0.02; done
-if grep -q listening "$work/emulator.out"; then
+if kestra_start_emulator "$emulator" 6000 "$work/emulator.out" --log "$work/emulator.log" {KESTRA_PORT_LOCK_FD}>&-; then
   measure identified "$exe" kestra.exe main_window
   measure trivial2 "$trivial" kestra_trivial_window.exe any_window
 else

@@ -69,15 +69,11 @@ app=$!
 # hangs costs its 10 s once, not once a tick.
 find_window() { timeout 10 xdotool search --onlyvisible --class "kestra.exe" 2>/dev/null | head -n 1 || true; }
 window=""
-deadline=$(( $(date +%s) + 30 ))
-while [ "$(date +%s)" -lt "$deadline" ]; do
-  window=$(find_window)
-  [ -n "$window" ] && break
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
+# Done when it shows, or when the program ended (then without a window).
+window_shown() { window=$(find_window); [ -n "$window" ] || kestra_process_gone "$app"; }
+kestra_wait_until 30 "the main window to show on $DISPLAY" window_shown || true
 if [ -z "$window" ]; then
-  echo "screenshot: waited 30 s for the main window to show on $DISPLAY; no screenshot" >&2
+  echo "screenshot: the main window did not show on $DISPLAY; no screenshot" >&2
   exit 1
 fi
 # The machine-model chooser comes first; a processor that identifies itself
@@ -86,20 +82,19 @@ fi
 width_of() { timeout 10 xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '/WIDTH/{print $2}'; }
 width=0
 tick=0
-deadline=$(( $(date +%s) + 30 ))
-while [ "$(date +%s)" -lt "$deadline" ]; do
+past_chooser() {
   window=$(find_window)
   # A window that went between the search and the question has no width.
   width=$( [ -n "$window" ] && width_of "$window" || true)
-  [ "${width:-0}" -ge 700 ] && break
+  [ "${width:-0}" -ge 700 ] && return 0
   if [ $((tick % 20)) = 0 ] && [ -n "$window" ]; then
-    timeout 10 xdotool mousemove --window "$window" 480 237 click 1 || true
+    kestra_bounded 10 "xdotool to click the chooser's Enter" xdotool mousemove --window "$window" 480 237 click 1 || true
   fi
   tick=$((tick + 1))
-  sleep 0.1
-done
-if [ "${width:-0}" -lt 700 ]; then
-  echo "screenshot: waited 30 s for the main window to come up past the model chooser; no screenshot" >&2
+  return 1
+}
+if ! kestra_wait_until 30 "the main window to come up past the model chooser" past_chooser; then
+  echo "screenshot: the main window did not come up past the model chooser; no screenshot" >&2
   exit 1
 fi
 # The picture shows the state the window settled in, not whatever a fixed
@@ -148,9 +143,8 @@ fi
 # taskkill without /f asks the window to close with WM_CLOSE.
 kestra_bounded -q 30 "taskkill to ask the program to close" "$KESTRA_WINE" taskkill /im Kestra.exe || true
 # Closing ends the link threads, which takes its time on a busy machine.
-for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then
-  echo "screenshot: saved $out, but the program did not close within 30 s of WM_CLOSE" >&2
+if ! kestra_wait_until 30 "the program to close after WM_CLOSE" kestra_process_gone "$app"; then
+  echo "screenshot: saved $out, but the program did not close" >&2
   exit 1
 fi
 status=0

@@ -61,6 +61,29 @@ kestra_bounded() {
   return "$rc"
 }
 
+# Asks a command again and again until it succeeds (0), for at most $1
+# seconds; past them a line says what was waited for ($2) and it fails (1).
+# The command bounds its own calls (kestra_bounded), so that one that hangs
+# cannot hold the wait past its end. With -i SECONDS first, it is asked that
+# often (0.1 s by default).
+kestra_wait_until() {
+  local every=0.1
+  [ "$1" != -i ] || { every=$2; shift 2; }
+  local seconds=$1 what=$2 deadline
+  shift 2
+  deadline=$(( $(date +%s) + seconds ))
+  until "$@"; do
+    if [ "$(date +%s)" -ge "$deadline" ]; then
+      echo "wine-env: waited $seconds s for $what" >&2
+      return 1
+    fi
+    sleep "$every"
+  done
+}
+
+# Whether process $1 has ended (a condition for kestra_wait_until).
+kestra_process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # Stops process $1 (named $2 in what it says): TERM, and KILL when it is still
 # there after $3 seconds (5 by default); then it is waited for when it is
 # this shell's child.

@@ -289,7 +289,14 @@ TEST_CASE("Setup from the title bar: the model's values, the boxes' commits and 
              s.modelClearedAfterYes = g_model.linkGroups[0] == 0 && g_model.linkGroups[1] == 0 &&
                                       g_model.bridgeMode[2] == 0 && g_model.overlayMask == 0;
          }),
-         WaitFor([&] { return w.Find("write EqUser2 window at 336", std::max(w.Find("factory reset"), 0)) >= 0; }, 5000),
+         // The 17 first, then both windows after it: the overlay written above
+         // left a window at 336 in the log already, which must not end the wait
+         // while the 17 is still on its way to the processor.
+         WaitFor([&] {
+             const int reset = w.Find("factory reset");
+             return reset >= 0 && w.Find("write EqUser2 window at 280", reset) >= 0 &&
+                    w.Find("write EqUser2 window at 336", reset) >= 0;
+         }, 5000),
          Do([&] {
              s.factoryLine = w.Find("factory reset");
              s.window280 = w.Find("write EqUser2 window at 280", s.factoryLine);
@@ -424,7 +431,8 @@ void Photograph(int band, LANGID language, const Gate& gate)
     std::vector<std::string> misplaced, cut, overlapping;
     SIZE client{};
     RECT close{};
-    bool switchFace = false, rowsShown = false, inputsEnabled = false;
+    // What the dialog shows is read while it is up: its items are gone after DoModal.
+    bool switchFace = false, rowsShown = false, inputsEnabled = false, autoMuteEnabled = true, autoMuteShown = true;
     LRESULT hitBody = 0;
     UiScript script(&hwnd, {
         [&] { hwnd = dialog.GetSafeHwnd(); return hwnd && ::IsWindowVisible(hwnd); },
@@ -503,6 +511,8 @@ void Photograph(int band, LANGID language, const Gate& gate)
             rowsShown = Shown(hwnd, IDC_SETUP_AUTO_MUTE) && Shown(hwnd, IDC_SETUP_POWER_SWITCH) &&
                         Shown(hwnd, IDC_SETUP_SECONDS) && Shown(hwnd, IDC_SETUP_AUTO_MUTE_LABEL) &&
                         Shown(hwnd, IDC_SETUP_POWER_SAVE_LABEL);
+            autoMuteEnabled = Enabled(hwnd, IDC_SETUP_AUTO_MUTE);
+            autoMuteShown = Shown(hwnd, IDC_SETUP_AUTO_MUTE);
             inputsEnabled = Enabled(hwnd, IDC_SETUP_AUTO_MUTE) && Enabled(hwnd, IDC_SETUP_POWER_SWITCH) &&
                             Enabled(hwnd, IDC_SETUP_SECONDS);
             const ClientPixels shot = CaptureClientAsPainted(hwnd);
@@ -539,11 +549,11 @@ void Photograph(int band, LANGID language, const Gate& gate)
         break;
     case SetupGate::RowsDisabled:
         CHECK(rowsShown);
-        CHECK_FALSE(Enabled(hwnd, IDC_SETUP_AUTO_MUTE));
+        CHECK_FALSE(autoMuteEnabled);
         CHECK(switchFace);  // the off face while disabled, though power save is on
         break;
     case SetupGate::RowsHidden:
-        CHECK_FALSE(Shown(hwnd, IDC_SETUP_AUTO_MUTE));
+        CHECK_FALSE(autoMuteShown);
         break;
     }
     MESSAGE("screenshot ", ShotPath(name));
