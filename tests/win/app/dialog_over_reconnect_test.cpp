@@ -38,7 +38,8 @@ TEST_CASE("A dialog open over a reconnection stays on top and usable after each 
         int button;  // the main window's button that opens it
     };
     for (const Case c : {Case{"Preset Manager", IDC_PRESET_MANAGER}, Case{"Setup", IDC_SETUP}}) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         ConnectedWindow w;
         HWND& hwnd = w.hwnd;
         HWND dialog = nullptr;
@@ -85,8 +86,12 @@ TEST_CASE("A dialog open over a reconnection stays on top and usable after each 
              WaitFor([&] { return !::IsWindowVisible(dialog); }, 5000),
              Do([&] {
                  closedByClick = !::IsWindowVisible(dialog);
-                 ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-             })});
+                 // One the click did not reach is closed as the program
+                 // would be left: by its own cancel.
+                 if (!closedByClick) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+             }),
+             [&] { return !::IsWindowVisible(dialog); },
+             Do([&] { ::PostMessageW(hwnd, WM_CLOSE, 0, 0); })});
         // A dialog that cannot be reached is closed by its own IDCANCEL, so
         // that a failing case still ends.
         UiScript script(&hwnd, std::move(steps), 60000, [&] {
