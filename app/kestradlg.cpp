@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/aboutdlg.h"
+#include "presets/win/dialogfile.h"
 #include "view/win/dialog_logo.h"
 #include "app/app_globals.h"
 #include "app/loadpercent.h"
@@ -592,6 +593,11 @@ void CKestraDlg::OnClose()
     m_closing = true;
     if (m_openChooser)
         m_openChooser->CloseWithProgram();
+    // A backup or restore ends here, while the links still run, rather than
+    // at the Preset Manager's next poll as a lost connection after the window
+    // has gone, with its message left alone on the screen.
+    if (m_openPresetManager)
+        m_openPresetManager->CloseWithProgram();
     // A drag in progress must not leave the mouse hook behind.
     m_spectrum.Core().RemoveDragHook();
     m_link.ReleaseFirmwareImage();

@@ -32,6 +32,7 @@
 
 namespace kestra {
 class CDialogLogo;
+class CDialogFile;
 
 class CLoadPercent;
 
@@ -119,6 +120,8 @@ public:
     // ---- The Preset Manager and the preset text file (presets/win) --------
     // Button 1410: the Preset Manager, modal.
     void OnPresetManager();
+    // The Preset Manager while it is up, or null.
+    const CDialogFile* OpenPresetManager() const { return m_openPresetManager; }
     // WM_PRESET_ACTION: a PresetManagerAction from the Preset Manager.
     LRESULT OnPresetAction(WPARAM action, LPARAM arg);
     // The current settings to a text file; a text file checked whole, then
@@ -438,6 +441,8 @@ private:
     int m_choosersOpen = 0;
     // The innermost chooser up, told of an identification as it comes.
     CDialogLogo* m_openChooser = nullptr;
+    // The Preset Manager while it is up: it ends with the program.
+    CDialogFile* m_openPresetManager = nullptr;
     // WM_CLOSE has been handled: no chooser stays up or opens any more.
     bool m_closing = false;
     // The read-back's progress dialog while it runs.

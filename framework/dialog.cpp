@@ -129,8 +129,11 @@ const DLGTEMPLATE* CDialog::FindTemplate() const
 
 HWND CDialog::ModalOwner() const
 {
-    // The parent's top-level window; without a parent the application's main
-    // window (unless that is this very dialog).
+    // The parent's top-level window; without a parent the popup of the
+    // application's main window that was active last (unless that is this
+    // very dialog): a dialog opened by the main window's own timers while
+    // another dialog is up goes over that one, and activation comes back to
+    // it, not to the main window that the dialog below keeps disabled.
     CWnd* parent = m_pParentWnd;
     if (!parent) {
         parent = AfxGetMainWnd();
@@ -139,6 +142,13 @@ HWND CDialog::ModalOwner() const
     HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
     if (owner) owner = ::GetAncestor(owner, GA_ROOT);
     if (owner && ::GetWindowThreadProcessId(owner, nullptr) != ::GetCurrentThreadId()) owner = nullptr;
+    if (owner && !m_pParentWnd) {
+        // A popup already hidden is one whose run is ending.
+        const HWND popup = ::GetLastActivePopup(owner);
+        if (popup && popup != m_hWnd && ::IsWindowVisible(popup) &&
+            ::GetWindowThreadProcessId(popup, nullptr) == ::GetCurrentThreadId())
+            owner = popup;
+    }
     return owner;
 }
 

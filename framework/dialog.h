@@ -6,7 +6,9 @@
 // IDCANCEL. EndDialog hides a modal dialog and enables its owner at once, as
 // Windows does; the run returns when its loop next looks. EndDialog before
 // the loop starts (from OnInitDialog, or from a nested dialog run there)
-// makes DoModal return without entering it.
+// makes DoModal return without entering it. A modal dialog without a parent
+// is owned by the main window's last active popup, so it goes over whatever
+// dialog is up, and activation returns there.
 #pragma once
 #include "framework/msgmap.h"
 #include "framework/wnd.h"

@@ -333,14 +333,18 @@
 #define IDS_FILE_NOT_WRITTEN 891
 #define IDS_FILE_NOT_READ 892
 // A backup or restore that ended before its last block: %1 blocks done of
-// %2, %3 the reason; and the question before closing over a running one.
+// %2, %3 the reason; the question before closing over a running one, and
+// what the user is told when it ended while that question was up.
 #define IDS_BACKUP_STOPPED 900
 #define IDS_RESTORE_STOPPED 901
 #define IDS_STOP_LINK_LOST 902
 #define IDS_STOP_SILENT 903
 #define IDS_STOP_CLOSED 904
 #define IDS_STOP_FILE_CHANGED 905
-#define IDS_STOP_TRANSFER_QUESTION 906
+#define IDS_STOP_BACKUP_QUESTION 906
+#define IDS_STOP_RESTORE_QUESTION 907
+#define IDS_BACKUP_DONE 908
+#define IDS_RESTORE_DONE 909
 // The framework's message of DDV_MaxChars ("%1": the limit).
 #define AFX_IDP_PARSE_STRING_SIZE 0xF111
 

@@ -130,12 +130,50 @@ void CDialogFile::Show(TransferEnd end)
 
 void CDialogFile::OnCancel()
 {
-    if (m_manager.State() != PresetTransfer::Idle &&
-        AppMessageBox(m_hWnd, IDS_STOP_TRANSFER_QUESTION, MB_YESNO) != IDYES)
-        return;
-    // The transfer may have ended by itself while the question was open.
+    const PresetTransfer running = m_manager.State();
+    if (running != PresetTransfer::Idle) {
+        KillTimer(POLL_TIMER);
+        const int answer = AppMessageBox(
+            m_hWnd, running == PresetTransfer::Restore ? IDS_STOP_RESTORE_QUESTION : IDS_STOP_BACKUP_QUESTION,
+            MB_YESNO);
+        if (m_closedWithProgram) return;
+        SetTimer(POLL_TIMER, POLL_MS, nullptr);
+        // What the counters did while the user was asked comes first.
+        const TransferEnd end = m_manager.Poll();
+        if (m_manager.State() == PresetTransfer::Idle) {
+            Show(end);
+            // A finished transfer is otherwise silent; here the user waits
+            // to hear what became of it.
+            if (end == TransferEnd::Done)
+                AppMessageBox(m_hWnd, running == PresetTransfer::Restore ? IDS_RESTORE_DONE : IDS_BACKUP_DONE);
+            return;
+        }
+        if (answer != IDYES) {
+            Show(end);
+            return;
+        }
+    }
     Show(m_manager.Stop());
     CSecondaryDialog::OnCancel();
+}
+
+void CDialogFile::CloseWithProgram()
+{
+    if (!m_hWnd || m_closedWithProgram) return;
+    m_closedWithProgram = true;
+    KillTimer(POLL_TIMER);
+    m_manager.Stop();
+    EndDialog(IDCANCEL);
+    // A box it has up (the question, a transfer's message) would keep its
+    // own loop, and with it the program, running until answered: each is
+    // answered as the user who leaves would, No where it asks.
+    for (HWND w = ::GetWindow(::GetDesktopWindow(), GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (::GetWindow(w, GW_OWNER) != m_hWnd || !::IsWindowVisible(w)) continue;
+        int answer = IDCANCEL;
+        for (int id : {IDOK, IDNO})
+            if (::GetDlgItem(w, id)) answer = id;
+        ::PostMessageW(w, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(w, answer)));
+    }
 }
 
 void CDialogFile::OnSingleAction(UINT id)

@@ -40,14 +40,19 @@ public:
     explicit CDialogFile(DeviceLink& link, std::function<bool()> linkUp = {}, CWnd* parent = nullptr);
 
     const PresetManager& Manager() const { return m_manager; }
+    // The program is ending: a running transfer stops (reason Closed) and
+    // the Preset Manager goes with the program, without a message.
+    void CloseWithProgram();
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     // Enter never closes the Preset Manager.
     void OnOK() override {}
-    // Closing over a running transfer asks first, and ends it with its
-    // message when the user agrees; it never drops one silently.
+    // Closing over a running transfer asks first, naming it, and ends it
+    // with its message when the user agrees; it never drops one silently.
+    // The poll waits while the question is up; a transfer that ended
+    // meanwhile is told as it ended, and the answer then does nothing.
     void OnCancel() override;
     void OnSingleAction(UINT id);
     void OnLoadAllFromPc();
@@ -63,6 +68,7 @@ private:
     void Show(TransferEnd end);
 
     PresetManager m_manager;
+    bool m_closedWithProgram = false;
     CProgressCtrl m_progress;
     CFont m_titleFont;
     CFont m_buttonFont;

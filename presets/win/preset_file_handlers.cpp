@@ -1,6 +1,8 @@
 // The main window's side of the Preset Manager and of the preset text file:
 // button 1410, the actions the Preset Manager hands over, and saving and
 // loading one preset as a PC text file.
+#include <utility>
+
 #include "app/app_globals.h"
 #include "app/kestradlg.h"
 #include "app/messages.h"
@@ -17,7 +19,9 @@ namespace kestra {
 void CKestraDlg::OnPresetManager()
 {
     CDialogFile dialog(m_link, [this] { return m_timers.readBack().LinkUp(); });
+    CDialogFile* outer = std::exchange(m_openPresetManager, &dialog);
     dialog.DoModal();
+    m_openPresetManager = outer;
 }
 
 LRESULT CKestraDlg::OnPresetAction(WPARAM action, LPARAM arg)

@@ -17,6 +17,7 @@
 #include "link/all_presets.h"
 #include "link/file_bytes.h"
 #include "presets/all_presets_file.h"
+#include "presets/preset_manager.h"
 #include "res/resource.h"
 #include "ui_script.h"
 #include "window_pixels.h"
@@ -50,6 +51,27 @@ std::string StopText(UINT transfer, int done, UINT reason, LANGID language)
     std::string text = Replaced(StringIn(transfer, language), "%1", std::to_string(done));
     text = Replaced(text, "%2", std::to_string(BLOCKS));
     return Replaced(text, "%3", StringIn(reason, language));
+}
+
+// When a message box's text, wrapped at its control's width as the box
+// draws it, needs more room than the control has: the text and both sizes;
+// else "".
+std::string CutWrapped(HWND box)
+{
+    HWND control = ::GetDlgItem(box, 0xFFFF);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    RECT client{};
+    ::GetClientRect(control, &client);
+    RECT need = client;
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    if (need.right <= client.right && need.bottom <= client.bottom) return {};
+    return ItemText(box, 0xFFFF) + " needs " + std::to_string(need.right) + "x" + std::to_string(need.bottom) +
+           " in " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
 }
 
 bool Enabled(HWND dialog, int id) { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
@@ -91,13 +113,45 @@ struct Box {
     bool seen = false;
 };
 
+// The user closes the Preset Manager over a running transfer and answers
+// the question; `after` is what the user is told then (0: nothing).
+struct CloseRow {
+    PresetTransfer transfer;
+    bool endsMeanwhile;  // the processor finishes while the question is up
+    int answer;
+    UINT after;
+    bool closes;
+    bool LeavesRunning() const { return answer == IDNO && !endsMeanwhile; }
+};
+constexpr CloseRow CLOSINGS[] = {
+    {PresetTransfer::Backup, false, IDNO, 0, false},
+    {PresetTransfer::Backup, true, IDYES, IDS_BACKUP_DONE, false},
+    {PresetTransfer::Restore, false, IDNO, 0, false},
+    {PresetTransfer::Restore, true, IDNO, IDS_RESTORE_DONE, false},
+    {PresetTransfer::Restore, false, IDYES, IDS_RESTORE_STOPPED, true},
+    {PresetTransfer::Backup, false, IDYES, IDS_BACKUP_STOPPED, true},
+};
+
+// What a row saw.
+struct Closing {
+    std::string question, questionCut;
+    int barAtQuestion = -1, barAtAnswer = -2, countAtQuestion = 0, boxesAtAnswer = 0;
+    Box after;
+    bool closed = false, open = false, movedAfterNo = false;
+    int barAtNo = 0;
+    Idle idle;
+    std::vector<uint8_t> memoryAtQuestion;  // what a backup finishing behind the question must hold
+};
+
 }  // namespace
 
 // The processor closes the connection instead of sending backup block 300,
 // and on the next connection instead of acknowledging restore block 300:
 // each transfer ends at once with its message, the manager idle and no
-// backup file written. Then, on a slow processor, closing the manager over
-// a backup asks first: No keeps it running, Yes ends it with its message.
+// backup file written. Then closing the manager over a backup or a restore
+// asks first, naming it, with the poll waiting meanwhile: No keeps it
+// running, Yes ends it with its message, and one that finished behind the
+// question is told as finished whatever the answer.
 TEST_CASE("Preset Manager over TCP: a dropped connection ends backup and restore with their message; closing asks first")
 {
     struct Run {
@@ -115,7 +169,8 @@ TEST_CASE("Preset Manager over TCP: a dropped connection ends backup and restore
         const auto dir = std::filesystem::temp_directory_path() /
                          ("kestra_stops_" + std::to_string(::GetCurrentProcessId()) + suffix);
         std::filesystem::create_directories(dir);
-        const auto backup = dir / "All Sound.ini", restore = dir / "restore.ini", closed = dir / "closed.ini";
+        const auto backup = dir / "All Sound.ini", restore = dir / "restore.ini", closed = dir / "closed.ini",
+                   done = dir / "done.ini";
         REQUIRE(WriteFileBytes(restore.string(), AllPresetsFileBytes(BuildAllPresetsText(memory))));
         std::filesystem::path answer;
         // The real message boxes; the file dialogs answered.
@@ -126,10 +181,9 @@ TEST_CASE("Preset Manager over TCP: a dropped connection ends backup and restore
 
         HWND& hwnd = w.hwnd;
         HWND dialog = nullptr, box = nullptr;
-        Box backupBox, restoreBox, question, closedBox;
+        Box backupBox, restoreBox;
         Idle afterBackup, afterRestore;
-        bool backupRunning = false, runningAfterNo = false, movedAfterNo = false, closedAfterYes = false;
-        int positionAtNo = -1;
+        bool backupRunning = false;
         std::vector<UiScript::Step> steps = w.UntilReadBack();
         const auto add = [&](std::vector<UiScript::Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
         // The box that comes up: photographed, read and answered.
@@ -181,34 +235,93 @@ TEST_CASE("Preset Manager over TCP: a dropped connection ends backup and restore
             CaptureClientAsPainted(dialog).SavePng("preset_manager_after_drop" + suffix + ".png");
         })});
         add(reconnected(3));
-        // A processor that sends a backup block every 200 ms: the backup
-        // runs on through both questions.
+        // Closing over a running transfer, row by row: on a slow processor
+        // (a block every 200 ms) the transfer is still running when the user
+        // answers; on a fast one it finishes behind the question. A row
+        // whose transfer the row before left running goes on with it.
+        std::vector<Closing> seen(std::size(CLOSINGS));
+        // From here on the processor drops nothing.
+        add({Do([&] { w.emulator.SetFaults({}); })});
+        for (size_t i = 0; i < std::size(CLOSINGS); ++i) {
+            const CloseRow row = CLOSINGS[i];
+            Closing* const c = &seen[i];
+            const CloseRow* before = i ? &CLOSINGS[i - 1] : nullptr;
+            const bool restoring = row.transfer == PresetTransfer::Restore;
+            const std::string name = restoring ? "restore" : "backup";
+            const auto counter = [&, restoring] {
+                return restoring ? w.dlg->Link().allPresetsWriteBlock.load() : w.dlg->Link().allPresetsReadBlock.load();
+            };
+            const auto bar = [&] {
+                return static_cast<int>(::SendDlgItemMessageW(dialog, IDC_FILE_PROGRESS, PBM_GETPOS, 0, 0));
+            };
+            if (before && before->closes)
+                add({Do([&] { Click(hwnd, IDC_PRESET_MANAGER); }),
+                     [&] {
+                         const auto open = OtherVisibleDialogs(hwnd);
+                         dialog = open.size() == 1 ? open[0] : nullptr;
+                         return dialog != nullptr;
+                     }});
+            if (!(before && before->transfer == row.transfer && before->LeavesRunning()))
+                add({Do([&, restoring, i] {
+                         w.emulator.SetPace(200);
+                         // The backup that the next row finishes is written.
+                         const bool finished = i + 1 < std::size(CLOSINGS) && CLOSINGS[i + 1].endsMeanwhile;
+                         answer = restoring ? restore : finished ? done : closed;
+                         Click(dialog, restoring ? IDC_FILE_RESTORE_ALL : IDC_FILE_BACKUP_ALL);
+                     }),
+                     [&, restoring] {
+                         return BarShown(dialog) && !Enabled(dialog, restoring ? IDC_FILE_BACKUP_ALL : IDC_FILE_RESTORE_ALL);
+                     }});
+            add({Do([&, row] {
+                     if (row.endsMeanwhile) w.emulator.SetPace(1);
+                     Click(dialog, IDCANCEL);
+                 }),
+                 [&] { return (box = BoxOver(dialog)) != nullptr; },
+                 Pause(150),
+                 Do([&, name, c, counter, bar] {
+                     CaptureClientAsPainted(box).SavePng("preset_stop_question_" + name + suffix + ".png");
+                     c->question = ItemText(box, 0xFFFF);
+                     c->questionCut = CutWrapped(box);
+                     c->barAtQuestion = bar();
+                     c->countAtQuestion = counter();
+                     w.emulator.WithProcessor([&](emu::Processor& p) { c->memoryAtQuestion = p.PresetMemory(); });
+                 })});
+            // The transfer moves on behind the question (or finishes), and
+            // several polls would have seen it, had they gone on.
+            add({[c, counter, row] { return counter() >= (row.endsMeanwhile ? BLOCKS : c->countAtQuestion + 2); },
+                 Pause(200),
+                 Do([&, row, c, bar] {
+                     c->barAtAnswer = bar();
+                     c->boxesAtAnswer = 0;
+                     for (HWND d : OtherVisibleDialogs(hwnd)) c->boxesAtAnswer += ::GetWindow(d, GW_OWNER) == dialog;
+                     Click(box, row.answer);
+                 }),
+                 [&] { return !::IsWindow(box); }});
+            if (row.after)
+                add(answerBox(c->after, "preset_after_question_" + name + "_" + std::to_string(i), IDOK));
+            else
+                add({Pause(300), Do([&, c] { c->after.seen = BoxOver(dialog) != nullptr; })});
+            if (row.closes) {
+                add({[&] { return !::IsWindow(dialog); }, Do([c] { c->closed = true; })});
+            } else if (row.endsMeanwhile) {
+                add({Do([&, c] {
+                    c->open = ::IsWindowVisible(dialog) != FALSE;
+                    c->idle.Read(dialog);
+                })});
+            } else {
+                add({Do([&, c, bar] {
+                         c->open = ::IsWindowVisible(dialog) != FALSE;
+                         c->barAtNo = bar();
+                     }),
+                     WaitFor([&, c, bar] { return c->movedAfterNo = BarShown(dialog) && bar() > c->barAtNo; }, 5000)});
+            }
+        }
         add({Do([&] {
-                 w.emulator.SetPace(200);
-                 answer = closed;
-                 Click(dialog, IDC_FILE_BACKUP_ALL);
-             }),
-             [&] { return BarShown(dialog) && !Enabled(dialog, IDC_FILE_RESTORE_ALL); },
-             Do([&] { Click(dialog, IDCANCEL); })});
-        add(answerBox(question, "preset_stop_question", IDNO));
-        add({Do([&] {
-                 runningAfterNo = ::IsWindowVisible(dialog) && BarShown(dialog) && !Enabled(dialog, IDC_FILE_RESTORE_ALL);
-                 positionAtNo = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_FILE_PROGRESS, PBM_GETPOS, 0, 0));
-             }),
-             WaitFor([&] {
-                 return movedAfterNo = ::SendDlgItemMessageW(dialog, IDC_FILE_PROGRESS, PBM_GETPOS, 0, 0) > positionAtNo;
-             }, 5000),
-             Do([&] { Click(dialog, IDCANCEL); })});
-        add(answerBox(question, "preset_stop_question", IDYES));
-        add(answerBox(closedBox, "preset_backup_closed", IDOK));
-        add({[&] { return !::IsWindow(dialog); },
-             Do([&] {
-                 closedAfterYes = true;
-                 w.emulator.SetPace(1);
-                 ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
-             })});
+            w.emulator.SetPace(1);
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        })});
         UINT_PTR unwinding = 0;
-        UiScript script(&hwnd, std::move(steps), 90000, [&] {
+        UiScript script(&hwnd, std::move(steps), 180000, [&] {
             g_unwind = hwnd;
             unwinding = ::SetTimer(nullptr, 0, 200, Unwind);
         });
@@ -217,7 +330,7 @@ TEST_CASE("Preset Manager over TCP: a dropped connection ends backup and restore
 
         REQUIRE_MESSAGE(!script.TimedOut(), "stopped at step " << script.StepReached());
         for (const char* shot : {"preset_backup_dropped", "preset_restore_dropped", "preset_manager_after_drop",
-                                 "preset_stop_question", "preset_backup_closed"})
+                                 "preset_stop_question_backup", "preset_stop_question_restore"})
             MESSAGE("screenshot ", std::string(shot) + suffix + ".png");
         CHECK(backupRunning);
         CHECK(backupBox.text == StopText(IDS_BACKUP_STOPPED, CUT_AT, IDS_STOP_LINK_LOST, run.language));
@@ -226,26 +339,50 @@ TEST_CASE("Preset Manager over TCP: a dropped connection ends backup and restore
         CHECK(restoreBox.text == StopText(IDS_RESTORE_STOPPED, CUT_AT, IDS_STOP_LINK_LOST, run.language));
         CHECK(afterRestore.barHidden);
         CHECK(afterRestore.allEnabled);
-        CHECK(question.text == StringIn(IDS_STOP_TRANSFER_QUESTION, run.language));
-        CHECK(runningAfterNo);
-        CHECK(movedAfterNo);
-        CHECK(closedAfterYes);
-        // Closed part-way: the count is wherever the slow processor had got to.
-        bool closedText = false;
-        for (int done = 1; done < BLOCKS && !closedText; ++done)
-            closedText = closedBox.text == StopText(IDS_BACKUP_STOPPED, done, IDS_STOP_CLOSED, run.language);
-        CHECK_MESSAGE(closedText, closedBox.text);
+        for (size_t i = 0; i < std::size(CLOSINGS); ++i) {
+            const CloseRow& row = CLOSINGS[i];
+            const Closing& c = seen[i];
+            CAPTURE(i);
+            const bool restoring = row.transfer == PresetTransfer::Restore;
+            CHECK(c.question ==
+                  StringIn(restoring ? IDS_STOP_RESTORE_QUESTION : IDS_STOP_BACKUP_QUESTION, run.language));
+            CHECK_MESSAGE(c.questionCut.empty(), c.questionCut);
+            // The poll waited while the question was up, and nothing came over it.
+            CHECK(c.barAtAnswer == c.barAtQuestion);
+            CHECK(c.boxesAtAnswer == 1);
+            if (row.after == 0) {
+                CHECK_FALSE(c.after.seen);
+            } else if (row.after == IDS_BACKUP_STOPPED || row.after == IDS_RESTORE_STOPPED) {
+                // Closed part-way: the count is wherever the slow processor had got to.
+                bool closedText = false;
+                for (int n = 1; n < BLOCKS && !closedText; ++n)
+                    closedText = c.after.text == StopText(row.after, n, IDS_STOP_CLOSED, run.language);
+                CHECK_MESSAGE(closedText, c.after.text);
+            } else {
+                CHECK(c.after.text == StringIn(row.after, run.language));
+            }
+            if (row.closes) {
+                CHECK(c.closed);
+            } else if (row.endsMeanwhile) {
+                CHECK(c.open);
+                CHECK(c.idle.barHidden);
+                CHECK(c.idle.allEnabled);
+            } else {
+                CHECK(c.open);
+                CHECK(c.movedAfterNo);
+            }
+            // The backup that finished behind the question was written whole.
+            if (row.after == IDS_BACKUP_DONE)
+                CHECK(ReadFileBytes(done.string()) == AllPresetsFileBytes(BuildAllPresetsText(c.memoryAtQuestion)));
+        }
         // Neither cut backup wrote anything, nor a temporary file beside it.
         for (const auto& path : {backup, closed}) {
             CAPTURE(path.string());
             CHECK_FALSE(std::filesystem::exists(path));
             CHECK_FALSE(std::filesystem::exists(TemporaryFileFor(path.string())));
         }
-        // The restore stored the file's blocks up to the one cut off.
-        w.emulator.WithProcessor([&](emu::Processor& p) {
-            CHECK(std::equal(memory.begin(), memory.begin() + (CUT_AT + 1) * ALL_PRESETS_BLOCK_BYTES,
-                             p.PresetMemory().begin()));
-        });
+        // The restore that finished behind the question stored the whole file.
+        w.emulator.WithProcessor([&](emu::Processor& p) { CHECK(p.PresetMemory() == memory); });
         std::filesystem::remove_all(dir);
     }
 }
