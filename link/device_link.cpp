@@ -260,7 +260,7 @@ bool DeviceLink::SendRestoreBlock(unsigned n, std::optional<uint64_t> generation
     // never in between, so nothing goes out after a stop.
     std::lock_guard lock(m_presetsMutex);
     RestoreFile& r = m_restore;
-    if (r.path.empty() || (generation && *generation != r.generation)) return false;
+    if (r.path.empty() || (generation && *generation != r.generation) || connection.load() != r.connection) return false;
     const auto block = ReadAllPresetsBlock(r.bytes, n);
     if (!block) {
         r = RestoreFile{};
@@ -317,6 +317,7 @@ bool DeviceLink::HoldAllPresetsFile(std::string path, std::vector<uint8_t> bytes
     m_restore.path = std::move(path);
     m_restore.bytes = std::move(bytes);
     m_restore.generation = ++m_restoreGenerations;
+    m_restore.connection = connection.load();
     allPresetsWriteBlock = 0;
     return true;
 }

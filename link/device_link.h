@@ -342,6 +342,10 @@ private:
         // never starts a second chain.
         int inFlight = -1;
         uint64_t generation = 0;  // a new one for every file held
+        // The connection the restore began on. An acknowledgement still
+        // dispatched after that connection closed must not carry the chain
+        // over to the next one before the manager hears of the loss.
+        uint64_t connection = 0;
     } m_restore;
     uint64_t m_restoreGenerations = 0;
     bool SendRestoreBlock(unsigned n, std::optional<uint64_t> generation);

@@ -42,11 +42,18 @@ const char* Name(Transfer t) {
 
 void LoseBetweenTicks(LinkKind kind, Transfer transfer) {
     const bool usb = kind == LinkKind::Hid;
+    // A backup's blocks may all be in the program's hands before it has
+    // counted the first hundred: the processor sends no more than those, so
+    // the cut always meets a backup that cannot end by itself.
+    std::vector<emu::FaultRule> faults;
+    if (transfer == Transfer::Backup)
+        faults.push_back({.kind = emu::FaultKind::Drop, .code = REPLY_BACKUP_BLOCK, .nth = CUT_AT, .count = 0});
     InProcessEmulator emu("16ch");
-    REQUIRE(emu.Start());
+    REQUIRE(emu.Start(0, faults));
     const uint16_t port = emu.Port();
     UpdateWindow w(port, HUNG_MS);
     UsbProcessor dsp(w.transport);
+    dsp.session.SetFaults(faults);
     if (usb) {
         emu.Stop();
         dsp.Plug();

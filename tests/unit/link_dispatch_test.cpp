@@ -484,6 +484,18 @@ TEST_CASE("restore chain: each acknowledgement sends the next block until the fi
     CHECK_FALSE(f.link.HoldAllPresetsFile("", file));  // no path: nothing held
 }
 
+TEST_CASE("restore chain: an acknowledgement dispatched after its connection closed sends nothing on the next") {
+    LinkFixture f;
+    f.link.PublishConnection();
+    REQUIRE(f.link.HoldAllPresetsFile("restore.ini", Utf16File(FileText(3))));
+    REQUIRE(f.link.SendAllPresetsBlock(0));
+    CHECK(SentPayloads(f.link).size() == 1);
+    f.link.PublishConnection();
+    ReplyTcp(f.link, Bytes{0x12, 0x00, 0x00});
+    CHECK(SentPayloads(f.link).empty());
+    CHECK_FALSE(f.link.SendAllPresetsBlock(1));
+}
+
 TEST_CASE("whole files are read by their UTF-8 path, non-ASCII names included") {
     Bytes content(40000);  // more than one read buffer
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 7);
